@@ -1,0 +1,37 @@
+# The Windows build: every program lands in bin/, the stand-in host modules in bin/host/,
+# and ctest runs the Windows programs under Wine through CMAKE_CROSSCOMPILING_EMULATOR.
+enable_language(ASM)
+enable_language(RC)
+
+set(MIRELO_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(MIRELO_HOST_DIR ${MIRELO_BIN_DIR}/host)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
+
+set(MIRELO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE @ONLY)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+
+# Host-side programs link the C and C++ runtimes statically so that Wine needs no MinGW DLLs.
+set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+
+# Mirelo.dll: every source of plugin/, camera/ and picking/, its string table and export list.
+file(GLOB MIRELO_SOURCES CONFIGURE_DEPENDS
+     ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/camera/*.cpp
+     ${CMAKE_SOURCE_DIR}/picking/*.cpp)
+add_library(Mirelo SHARED ${MIRELO_SOURCES} ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
+                          ${CMAKE_SOURCE_DIR}/resources/mirelo.def)
+set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo
+                                        RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
+target_include_directories(Mirelo PRIVATE ${CMAKE_SOURCE_DIR})
+# The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.
+target_compile_options(Mirelo PRIVATE
+  -O2 -msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
+  -fno-asynchronous-unwind-tables ${MIRELO_FLOAT_FLAGS} ${MIRELO_WARNINGS} -Werror)
+target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
+                    -Wl,--no-insert-timestamp)
+target_link_libraries(Mirelo PRIVATE user32 kernel32)
+
+add_subdirectory(host)
+add_subdirectory(tests)

@@ -1,0 +1,102 @@
+// The per-triangle segment test. Every named value is a 32-bit float between steps, so the
+// 32-bit DLL (SSE math) and the native build give the same bits.
+#include "picking/ray_triangle.h"
+
+#include <cmath>
+
+namespace {
+
+Vec3f Sub(const Vec3f& p, const Vec3f& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+
+Vec3f Cross(const Vec3f& u, const Vec3f& v) {
+  return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
+
+float Dot(const Vec3f& u, const Vec3f& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
+
+bool EdgeAdmitsSpatial(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
+  const Vec3f inward = Cross(normal, Sub(q, p));
+  const float v = Dot(inward, Sub(h, p));
+  return !(v < -HitEpsilon);  // a NaN does not reject
+}
+
+bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3f& h) {
+  const float px = q.x - p.x;
+  const float pz = q.z - p.z;
+  const float v = side * (px * (h.z - p.z) - pz * (h.x - p.x));
+  return !(v > HitEpsilon);
+}
+
+}  // namespace
+
+bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
+                     const Vec3f& h) {
+  return EdgeAdmitsSpatial(a, b, normal, h) && EdgeAdmitsSpatial(b, c, normal, h) &&
+         EdgeAdmitsSpatial(c, a, normal, h);
+}
+
+bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
+  const Vec3f e1 = Sub(b, a);
+  const Vec3f e2 = Sub(c, a);
+  // The y component of the face normal: which way the projected triangle winds.
+  const float k = e1.z * e2.x - e1.x * e2.z;
+  float magnitude = std::fabs(k);
+  if (magnitude == 0.0f) magnitude = 1.0f;
+  const float side = k / magnitude;
+  return EdgeAdmitsHorizontal(a, b, side, h) && EdgeAdmitsHorizontal(b, c, side, h) &&
+         EdgeAdmitsHorizontal(c, a, side, h);
+}
+
+bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
+                     const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
+  const Vec3f e1 = Sub(b, a);
+  const Vec3f e2 = Sub(c, a);
+  const Vec3f n = Cross(e1, e2);
+
+  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
+  const Vec3f normal = {n.x / length, n.y / length, n.z / length};
+  const float planeD = -(normal.x * a.x + normal.y * a.y + normal.z * a.z);
+
+  const float den = Dot(normal, segment);
+  if (std::fabs(den) < HitEpsilon) return false;  // parallel, flat triangle or no segment
+
+  const float t = Dot(Sub(a, start), normal) / den;
+  if (t < 0.0f || t > 1.0f) return false;
+
+  float q = (t * segment.x) * (t * segment.x);
+  q = q + (t * segment.y) * (t * segment.y);
+  q = q + (t * segment.z) * (t * segment.z);
+  if (!(q > 0.0f)) return false;  // the start point itself, or not a number
+  if (q > best) return false;
+
+  const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
+  const bool inside = form == InsideTest::SpatialEdgeTest ? SpatialEdgeTest(a, b, c, normal, h)
+                                                          : HorizontalEdgeTest(a, b, c, h);
+  if (!inside) return false;
+
+  hit->q = q;
+  hit->normal = normal;
+  hit->planeD = planeD;
+  return true;
+}
+
+NearestHit BeginNearestHit(const Vec3f& segment) {
+  NearestHit search = {};
+  search.best = segment.x * segment.x + segment.y * segment.y + segment.z * segment.z + 1.0f;
+  return search;
+}
+
+bool OfferTriangle(NearestHit* search, int index, const Vec3f& start, const Vec3f& segment,
+                   const Vec3f& a, const Vec3f& b, const Vec3f& c, InsideTest form) {
+  TriangleHit hit;
+  if (!RayTriangleTest(start, segment, a, b, c, form, search->best, &hit)) return false;
+  search->best = hit.q;
+  search->nearest = hit.q;
+  search->polyNumber = index + 1;
+  search->normal = hit.normal;
+  search->planeD = hit.planeD;
+  return true;
+}
+
+float NearestHitDistance(const NearestHit& search) { return std::sqrt(search.nearest); }

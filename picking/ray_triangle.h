@@ -1,0 +1,54 @@
+// RayTriangleTest: where a segment crosses one triangle, with the two inside tests and the
+// nearest-hit rule that both intersection commands run over their triangles. Pure float
+// arithmetic: no host types, no Windows header, the same source in the DLL and native builds.
+#pragma once
+
+struct Vec3f {
+  float x, y, z;
+};
+
+// How the crossing point is tested against the triangle's edges.
+enum class InsideTest {
+  SpatialEdgeTest,     // edges within the triangle's own plane (limbs)
+  HorizontalEdgeTest,  // edges of the triangle projected onto the x-z plane (terrain)
+};
+
+// The only tolerance: the parallel test and the band allowed beyond each edge.
+constexpr float HitEpsilon = 1.0e-6f;
+
+struct TriangleHit {
+  float q;        // squared distance from the start point to the crossing
+  Vec3f normal;   // unit face normal, from the vertex order a, b, c
+  float planeD;   // plane constant: N.p + D = 0 on the triangle's plane
+};
+
+// Tests the segment from start along segment (end minus start) against triangle a, b, c.
+// A crossing farther than best (a squared distance) is no hit. Fills hit and returns true on
+// a hit; best is not changed.
+bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
+                     const Vec3f& c, InsideTest form, float best, TriangleHit* hit);
+
+// The inside tests on their own: whether crossing point h lies within the triangle's edges.
+bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
+                     const Vec3f& h);
+bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h);
+
+// The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
+struct NearestHit {
+  float best;      // squared distance a new hit must not exceed
+  float nearest;   // squared distance of the kept hit; 0 while there is none
+  int polyNumber;  // triangle number + 1 of the kept hit; 0 while there is none
+  Vec3f normal;
+  float planeD;
+};
+
+// Starts a search along segment: best = |segment|^2 + 1, nothing kept.
+NearestHit BeginNearestHit(const Vec3f& segment);
+
+// Tests triangle number index and keeps it when it is hit no farther than the best so far
+// (a tie goes to the later triangle). Returns whether it was kept.
+bool OfferTriangle(NearestHit* search, int index, const Vec3f& start, const Vec3f& segment,
+                   const Vec3f& a, const Vec3f& b, const Vec3f& c, InsideTest form);
+
+// The distance from the start point to the kept hit, 0 when nothing was hit.
+float NearestHitDistance(const NearestHit& search);
