@@ -17,20 +17,23 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
 # Mirelo.dll: every source of plugin/, camera/ and picking/, its string table and export list.
+# The sources form an object library so that tests of internal functions link the very same
+# objects as the DLL.
 file(GLOB MIRELO_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/camera/*.cpp
      ${CMAKE_SOURCE_DIR}/picking/*.cpp)
-add_library(Mirelo SHARED ${MIRELO_SOURCES} ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
-                          ${CMAKE_SOURCE_DIR}/resources/mirelo.def)
-set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo
-                                        RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
-target_include_directories(Mirelo PRIVATE ${CMAKE_SOURCE_DIR})
+add_library(mirelo_objects OBJECT ${MIRELO_SOURCES})
+target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 # The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.
-target_compile_options(Mirelo PRIVATE
-  -O2 -msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
-  -fno-asynchronous-unwind-tables ${MIRELO_FLOAT_FLAGS} ${MIRELO_WARNINGS} -Werror)
-target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
-                    -Wl,--no-insert-timestamp)
+set(MIRELO_DLL_FLAGS -O2 -msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-exceptions
+    -fno-rtti -fno-asynchronous-unwind-tables ${MIRELO_FLOAT_FLAGS})
+target_compile_options(mirelo_objects PRIVATE ${MIRELO_DLL_FLAGS} ${MIRELO_WARNINGS} -Werror)
+
+add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
+                          ${CMAKE_SOURCE_DIR}/resources/mirelo.def)
+set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANGUAGE CXX
+                                        RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
+target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_libraries(Mirelo PRIVATE user32 kernel32)
 
 add_subdirectory(host)

@@ -17,9 +17,9 @@ enum class InsideTest {
 constexpr float HitEpsilon = 1.0e-6f;
 
 struct TriangleHit {
-  float q;        // squared distance from the start point to the crossing
-  Vec3f normal;   // unit face normal, from the vertex order a, b, c
-  float planeD;   // plane constant: N.p + D = 0 on the triangle's plane
+  float q;       // squared distance from the start point to the crossing
+  Vec3f normal;  // unit face normal, from the vertex order a, b, c
+  float planeD;  // plane constant: N.p + D = 0 on the triangle's plane
 };
 
 // Tests the segment from start along segment (end minus start) against triangle a, b, c.

@@ -19,4 +19,7 @@ int __cdecl ZR_Camera_GetCameraWidth(int camera);
 int __cdecl ZR_Camera_GetCameraHeight(int camera);
 double __cdecl ZR_Camera_GetCameraAspect(int camera);
 
+// Pick result (picking/pick_result.cpp).
+int __cdecl ZR_GetPickPoly();
+
 }  // extern "C"

@@ -20,9 +20,9 @@ struct HostBinding {
   HMODULE setupModule;
 
   struct {
-    void*(__cdecl* getInternalData)(int object);                  // sObject of an object
+    void*(__cdecl* getInternalData)(int object);                      // sObject of an object
     bool(__cdecl* getFVFValueOffsetMap)(DWORD fvf, sOffsetMap* map);  // fills the offset map
-    DWORD(__cdecl* getLimbXDirection)(int object, int limb);      // result dropped
+    DWORD(__cdecl* getLimbXDirection)(int object, int limb);          // result dropped
   } basic3d;
 
   struct {

@@ -9,12 +9,18 @@ namespace {
 
 const char* MissingModuleText(int code) {
   switch (code) {
-    case 1001: return "DBProBasic3DDedug.dll not found";
-    case 1002: return "DBProCameraDedug.dll not found";
-    case 1003: return "DBProVectorsDedug.dll not found";
-    case 1004: return "DBProSetupDedug.dll not found";
-    case 1005: return "DBProMatrixDedug.dll not found";
-    default: return nullptr;
+    case 1001:
+      return "DBProBasic3DDedug.dll not found";
+    case 1002:
+      return "DBProCameraDedug.dll not found";
+    case 1003:
+      return "DBProVectorsDedug.dll not found";
+    case 1004:
+      return "DBProSetupDedug.dll not found";
+    case 1005:
+      return "DBProMatrixDedug.dll not found";
+    default:
+      return nullptr;
   }
 }
 
@@ -28,11 +34,16 @@ void ReportMissingModule(int code) {
 
 bool ModuleBound(HostModule module) {
   switch (module) {
-    case HostModule::Basic3D: return hostBinding.basic3dModule != nullptr;
-    case HostModule::Camera: return hostBinding.cameraModule != nullptr;
-    case HostModule::Vectors: return hostBinding.vectorsModule != nullptr;
-    case HostModule::Setup: return hostBinding.setupModule != nullptr;
-    case HostModule::Matrix: return hostBinding.matrixModule != nullptr;
+    case HostModule::Basic3D:
+      return hostBinding.basic3dModule != nullptr;
+    case HostModule::Camera:
+      return hostBinding.cameraModule != nullptr;
+    case HostModule::Vectors:
+      return hostBinding.vectorsModule != nullptr;
+    case HostModule::Setup:
+      return hostBinding.setupModule != nullptr;
+    case HostModule::Matrix:
+      return hostBinding.matrixModule != nullptr;
   }
   return false;
 }

@@ -1,0 +1,43 @@
+# The two commands a newcomer needs: `make test` and `make demo`. Both install missing
+# Debian packages first, then configure and build what they need.
+BUILD      ?= build
+WIN_BUILD  := $(BUILD)/win
+NAT_BUILD  := $(BUILD)/native
+JOBS       ?= $(shell nproc)
+MAKEFLAGS  += --no-print-directory
+
+.PHONY: all deps configure build test test-native test-windows demo fuzz bench format clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(NAT_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	    -DCMAKE_BUILD_TYPE=Release > /dev/null
+
+build: configure
+	@cmake --build $(NAT_BUILD) -j$(JOBS)
+	@cmake --build $(WIN_BUILD) -j$(JOBS)
+
+# Native tests first: the Windows side compares its float bits with what they wrote.
+test: build
+	@scripts/wine-session start $(WIN_BUILD)
+	@status=0; \
+	(cd $(NAT_BUILD) && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	(cd $(WIN_BUILD) && ctest --output-on-failure -j$(JOBS)) || status=1; \
+	scripts/wine-session stop $(WIN_BUILD); \
+	exit $$status
+
+demo: build
+	@scripts/wine-session start $(WIN_BUILD)
+	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe || status=1; \
+	scripts/wine-session stop $(WIN_BUILD); exit $$status
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,63 @@
+// Stand-in Basic3D module: the pick-result variables with their getters, and 3D objects.
+#include <cstring>
+
+#include "host/basic3d/basic3d_api.h"
+
+// The pick-result variables: 32-bit float bits, read by the getters in pick_getters.S.
+extern "C" {
+uint32_t hostPickVectorX = 0;
+uint32_t hostPickVectorY = 0;
+uint32_t hostPickVectorZ = 0;
+uint32_t hostPickDistance = 0;
+}
+
+namespace {
+
+int callCount = 0;
+
+uint32_t Bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+extern "C" void* __cdecl Basic3DGetInternalData(int) {
+  ++callCount;
+  return nullptr;
+}
+
+extern "C" bool __cdecl Basic3DGetFVFValueOffsetMap(uint32_t, HostOffsetMap*) {
+  ++callCount;
+  return false;
+}
+
+extern "C" uint32_t __cdecl Basic3DGetLimbXDirection(int, int) {
+  ++callCount;
+  return 0;
+}
+
+extern "C" void __cdecl HostBasic3D_SetPickResult(float x, float y, float z, float distance) {
+  hostPickVectorX = Bits(x);
+  hostPickVectorY = Bits(y);
+  hostPickVectorZ = Bits(z);
+  hostPickDistance = Bits(distance);
+}
+
+extern "C" uint32_t* __cdecl HostBasic3D_PickVariable(int which) {
+  switch (which) {
+    case 0:
+      return &hostPickVectorX;
+    case 1:
+      return &hostPickVectorY;
+    case 2:
+      return &hostPickVectorZ;
+    case 3:
+      return &hostPickDistance;
+    default:
+      return nullptr;
+  }
+}
+
+extern "C" int __cdecl HostBasic3D_CallCount() { return callCount; }
