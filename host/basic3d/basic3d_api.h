@@ -11,6 +11,34 @@ void* __cdecl Basic3DGetInternalData(int object);
 bool __cdecl Basic3DGetFVFValueOffsetMap(uint32_t fvf, HostOffsetMap* map);
 uint32_t __cdecl Basic3DGetLimbXDirection(int object, int limb);
 
+// Objects and their limbs. An object is made empty; limbs are added to it and numbered from 0.
+// A limb's world matrix is its own scale, rotation (x, then y, then z, in degrees) and offset,
+// followed by the object's scale, rotation and position; it is kept current in the limb's
+// record after every change.
+int __cdecl HostBasic3D_MakeObject(int object);  // 1 when made, 0 when it exists
+int __cdecl HostBasic3D_DeleteObject(int object);
+void __cdecl HostBasic3D_PositionObject(int object, float x, float y, float z);
+void __cdecl HostBasic3D_RotateObject(int object, float xDegrees, float yDegrees, float zDegrees);
+void __cdecl HostBasic3D_ScaleObject(int object, float x, float y, float z);
+int __cdecl HostBasic3D_AddLimb(int object);  // the new limb's number, or -1
+void __cdecl HostBasic3D_OffsetLimb(int object, int limb, float x, float y, float z);
+void __cdecl HostBasic3D_RotateLimb(int object, int limb, float xDegrees, float yDegrees,
+                                    float zDegrees);
+void __cdecl HostBasic3D_ScaleLimb(int object, int limb, float x, float y, float z);
+
+// A limb's mesh as the host stores it: vertices of format fvf (vertexCount of them, each as
+// many floats as the format needs), an optional 16-bit index list, the primitive type
+// (4 list, 5 strip, 6 fan, or any other number) and the primitive count. Copied; 1 on success.
+int __cdecl HostBasic3D_SetLimbMesh(int object, int limb, uint32_t fvf, const float* vertices,
+                                    uint32_t vertexCount, const uint16_t* indices,
+                                    uint32_t indexCount, int primitiveType, int primitiveCount);
+void __cdecl HostBasic3D_RemoveLimbMesh(int object, int limb);
+// Ready-made meshes, centred on the limb's origin, as indexed triangle lists (position,
+// normal and one texture set).
+int __cdecl HostBasic3D_SetLimbBox(int object, int limb, float width, float height, float depth);
+int __cdecl HostBasic3D_SetLimbSphere(int object, int limb, float radius, int rings, int segments);
+int __cdecl HostBasic3D_SetLimbPlane(int object, int limb, float width, float depth);  // in x-z
+
 // Seeds the four pick-result variables (x, y, z, distance).
 void __cdecl HostBasic3D_SetPickResult(float x, float y, float z, float distance);
 // The address of pick variable 0..3 (x, y, z, distance), or null.

@@ -52,6 +52,21 @@ VectorsScene VectorsSceneOf(const Runtime& r) {
 
 Basic3DScene Basic3DSceneOf(const Runtime& r) {
   Basic3DScene s = {};
+  Resolve(r, kBasic3D, "?GetInternalData@@YAPAXH@Z", s.object);
+  Resolve(r, kBasic3D, "HostBasic3D_MakeObject", s.makeObject);
+  Resolve(r, kBasic3D, "HostBasic3D_DeleteObject", s.deleteObject);
+  Resolve(r, kBasic3D, "HostBasic3D_PositionObject", s.positionObject);
+  Resolve(r, kBasic3D, "HostBasic3D_RotateObject", s.rotateObject);
+  Resolve(r, kBasic3D, "HostBasic3D_ScaleObject", s.scaleObject);
+  Resolve(r, kBasic3D, "HostBasic3D_AddLimb", s.addLimb);
+  Resolve(r, kBasic3D, "HostBasic3D_OffsetLimb", s.offsetLimb);
+  Resolve(r, kBasic3D, "HostBasic3D_RotateLimb", s.rotateLimb);
+  Resolve(r, kBasic3D, "HostBasic3D_ScaleLimb", s.scaleLimb);
+  Resolve(r, kBasic3D, "HostBasic3D_SetLimbMesh", s.setLimbMesh);
+  Resolve(r, kBasic3D, "HostBasic3D_RemoveLimbMesh", s.removeLimbMesh);
+  Resolve(r, kBasic3D, "HostBasic3D_SetLimbBox", s.setLimbBox);
+  Resolve(r, kBasic3D, "HostBasic3D_SetLimbSphere", s.setLimbSphere);
+  Resolve(r, kBasic3D, "HostBasic3D_SetLimbPlane", s.setLimbPlane);
   Resolve(r, kBasic3D, "HostBasic3D_SetPickResult", s.setPickResult);
   Resolve(r, kBasic3D, "HostBasic3D_PickVariable", s.pickVariable);
   Resolve(r, kBasic3D, "HostBasic3D_CallCount", s.callCount);
@@ -60,6 +75,15 @@ Basic3DScene Basic3DSceneOf(const Runtime& r) {
 
 MatrixScene MatrixSceneOf(const Runtime& r) {
   MatrixScene s = {};
+  Resolve(r, kMatrix, "HostMatrix_Make", s.make);
+  Resolve(r, kMatrix, "HostMatrix_Delete", s.remove);
+  Resolve(r, kMatrix, "HostMatrix_Position", s.position);
+  Resolve(r, kMatrix, "HostMatrix_SetHeight", s.setHeight);
+  Resolve(r, kMatrix, "HostMatrix_SetVertexRecord", s.setVertexRecord);
+  Resolve(r, kMatrix, "HostMatrix_OverrideVertexCount", s.overrideVertexCount);
+  Resolve(r, kMatrix, "HostMatrix_LockCount", s.lockCount);
+  Resolve(r, kMatrix, "HostMatrix_UnlockCount", s.unlockCount);
+  Resolve(r, kMatrix, "HostMatrix_IsLocked", s.isLocked);
   Resolve(r, kMatrix, "HostMatrix_CallCount", s.callCount);
   return s;
 }

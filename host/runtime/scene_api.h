@@ -45,12 +45,36 @@ struct VectorsScene {
 };
 
 struct Basic3DScene {
+  decltype(&Basic3DGetInternalData) object;
+  decltype(&HostBasic3D_MakeObject) makeObject;
+  decltype(&HostBasic3D_DeleteObject) deleteObject;
+  decltype(&HostBasic3D_PositionObject) positionObject;
+  decltype(&HostBasic3D_RotateObject) rotateObject;
+  decltype(&HostBasic3D_ScaleObject) scaleObject;
+  decltype(&HostBasic3D_AddLimb) addLimb;
+  decltype(&HostBasic3D_OffsetLimb) offsetLimb;
+  decltype(&HostBasic3D_RotateLimb) rotateLimb;
+  decltype(&HostBasic3D_ScaleLimb) scaleLimb;
+  decltype(&HostBasic3D_SetLimbMesh) setLimbMesh;
+  decltype(&HostBasic3D_RemoveLimbMesh) removeLimbMesh;
+  decltype(&HostBasic3D_SetLimbBox) setLimbBox;
+  decltype(&HostBasic3D_SetLimbSphere) setLimbSphere;
+  decltype(&HostBasic3D_SetLimbPlane) setLimbPlane;
   decltype(&HostBasic3D_SetPickResult) setPickResult;
   decltype(&HostBasic3D_PickVariable) pickVariable;
   decltype(&HostBasic3D_CallCount) callCount;
 };
 
 struct MatrixScene {
+  decltype(&HostMatrix_Make) make;
+  decltype(&HostMatrix_Delete) remove;
+  decltype(&HostMatrix_Position) position;
+  decltype(&HostMatrix_SetHeight) setHeight;
+  decltype(&HostMatrix_SetVertexRecord) setVertexRecord;
+  decltype(&HostMatrix_OverrideVertexCount) overrideVertexCount;
+  decltype(&HostMatrix_LockCount) lockCount;
+  decltype(&HostMatrix_UnlockCount) unlockCount;
+  decltype(&HostMatrix_IsLocked) isLocked;
   decltype(&HostMatrix_CallCount) callCount;
 };
 
