@@ -9,3 +9,4 @@ target_compile_options(mirelo_geometry PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT
 
 add_subdirectory(tests/native)
 add_subdirectory(fuzz)
+add_subdirectory(bench)
