@@ -8,3 +8,5 @@ target_include_directories(mirelo_geometry PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(mirelo_geometry PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT_FLAGS} -O2)
 
 add_subdirectory(tests/native)
+add_subdirectory(fuzz)
+add_subdirectory(bench)

@@ -1,0 +1,81 @@
+// Fixed-seed random triangles and segments for the property tests, the Embree oracle, the
+// bits comparison and the benchmarks. Integer state and plain IEEE float operations only, so
+// the 32-bit Windows build and the native build draw exactly the same values.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "picking/ray_triangle.h"
+
+struct Random {
+  std::uint64_t state;
+};
+
+// SplitMix64: one 64-bit step per draw.
+inline std::uint64_t NextBits(Random* random) {
+  std::uint64_t z = (random->state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Uniform in [lo, hi), from 24 random bits converted exactly.
+inline float UniformFloat(Random* random, float lo, float hi) {
+  const float unit = static_cast<float>(NextBits(random) >> 40) * 0x1p-24f;
+  return lo + (hi - lo) * unit;
+}
+
+inline Vec3f UniformPoint(Random* random, float lo, float hi) {
+  const float x = UniformFloat(random, lo, hi);
+  const float y = UniformFloat(random, lo, hi);
+  const float z = UniformFloat(random, lo, hi);
+  return {x, y, z};
+}
+
+// 2^exponent, built from its bits so that no library call takes part.
+inline float PowerOfTwo(int exponent) {
+  const std::uint32_t bits = static_cast<std::uint32_t>(127 + exponent) << 23;
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+struct SegmentTriangle {
+  Vec3f start, segment;
+  Vec3f a, b, c;
+};
+
+// A triangle in [-10, 10)^3 and a segment aimed at a point a + u (b - a) + v (c - a) of its
+// plane, u in [-0.25, 1.25), v in [-0.25, 1.25 - u), inside the triangle about two times in
+// five. The segment ends beyond the plane (up to twice as far as the start) or, one time in
+// five, short of it.
+inline SegmentTriangle AimedSegment(Random* random) {
+  SegmentTriangle s;
+  s.a = UniformPoint(random, -10, 10);
+  s.b = UniformPoint(random, -10, 10);
+  s.c = UniformPoint(random, -10, 10);
+  const float u = UniformFloat(random, -0.25f, 1.25f);
+  const float v = UniformFloat(random, -0.25f, 1.25f - u);
+  const Vec3f target = {s.a.x + u * (s.b.x - s.a.x) + v * (s.c.x - s.a.x),
+                        s.a.y + u * (s.b.y - s.a.y) + v * (s.c.y - s.a.y),
+                        s.a.z + u * (s.b.z - s.a.z) + v * (s.c.z - s.a.z)};
+  const Vec3f offset = UniformPoint(random, -8, 8);
+  s.start = {target.x + offset.x, target.y + offset.y, target.z + offset.z};
+  const float reach = UniformFloat(random, -0.5f, 2.0f);
+  s.segment = {-offset.x * (1 + reach), -offset.y * (1 + reach), -offset.z * (1 + reach)};
+  return s;
+}
+
+// AimedSegment with every coordinate scaled by the same power of two in [2^-30, 2^30].
+inline SegmentTriangle ScaledAimedSegment(Random* random) {
+  SegmentTriangle s = AimedSegment(random);
+  const float scale = PowerOfTwo(static_cast<int>(NextBits(random) % 61) - 30);
+  for (Vec3f* p : {&s.start, &s.segment, &s.a, &s.b, &s.c}) {
+    p->x *= scale;
+    p->y *= scale;
+    p->z *= scale;
+  }
+  return s;
+}
