@@ -36,6 +36,16 @@ demo: build
 	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe || status=1; \
 	scripts/wine-session stop $(WIN_BUILD); exit $$status
 
+# A long libFuzzer run of the ray-triangle test (FUZZ_SECONDS, default 300).
+FUZZ_SECONDS ?= 300
+fuzz: configure
+	@cmake -S . -B $(NAT_BUILD) -DMIRELO_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
+	@cmake --build $(NAT_BUILD) -j$(JOBS) --target ray_triangle_fuzz_run
+
+# Benchmarks print figures only; nothing is judged.
+bench: build
+	@$(NAT_BUILD)/bench/ray_triangle_bench
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
