@@ -22,4 +22,9 @@ double __cdecl ZR_Camera_GetCameraAspect(int camera);
 // Pick result (picking/pick_result.cpp).
 int __cdecl ZR_GetPickPoly();
 
+// Terrain matrices (picking/intersect_matrix.cpp, picking/pick_matrix.cpp).
+double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y, float z, float toX,
+                                         float toY, float toZ);
+int __cdecl ZR_Matrix_PickMatrix(int camera, int x, int y, int matrixStart, int matrixEnd);
+
 }  // extern "C"

@@ -1,0 +1,67 @@
+// "ZR INTERSECT MATRIX": the distance along a segment to the nearest triangle of a terrain
+// matrix's grid, read in place from the host's locked vertex data, with the hit triangle left
+// in PickPolyRecord. Everything is in world space: a matrix has a position but no rotation.
+#include <cstring>
+
+#include "picking/matrix_vertex.h"
+#include "picking/pick_result.h"
+#include "picking/ray_triangle.h"
+#include "plugin/commands.h"
+#include "plugin/host_binding.h"
+#include "plugin/missing_module.h"
+
+namespace {
+
+float FloatFromBits(DWORD bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+Vec3f WorldPosition(const MatrixVertex& vertex, const Vec3f& position) {
+  return {position.x + vertex.x, position.y - vertex.negatedHeight, position.z + vertex.z};
+}
+
+}  // namespace
+
+extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y, float z,
+                                                    float toX, float toY, float toZ) {
+  if (!ModulesPresent({HostModule::Matrix})) return 0.0;
+  ResetPickPoly();
+  ResetHostPickResult();
+
+  const auto& host = hostBinding.matrix;
+  const Vec3f position = {FloatFromBits(HostCall(host.getPositionXEx, matrix)),
+                          FloatFromBits(HostCall(host.getPositionYEx, matrix)),
+                          FloatFromBits(HostCall(host.getPositionZEx, matrix))};
+  HostCall(host.lockVertexData, matrix);
+  const auto* vertices = static_cast<const MatrixVertex*>(HostCall(host.getVertexData, matrix));
+
+  const Vec3f start = {x, y, z};
+  const Vec3f segment = {toX - x, toY - y, toZ - z};
+  NearestHit search = BeginNearestHit(segment);
+
+  const int vertexCount = HostCall(host.getNumVertices, matrix);
+  // No vertex data (a number that names no matrix) means no triangles.
+  const int triangleCount = vertices != nullptr ? vertexCount / 2 : 0;
+  for (int i = 0; i < triangleCount; ++i) {
+    // Triangle i is the first (i even) or the second (i odd) of tile i / 2: vertices 2i,
+    // 2i + 1 and 2i + 2 or 2i - 2, so the two share the tile's diagonal.
+    const int third = i % 2 == 0 ? 2 * i + 2 : 2 * i - 2;
+    // A count of 4m + 2 would take the last triangle one record past the data.
+    if (third >= vertexCount) continue;
+    const Vec3f a = WorldPosition(vertices[2 * i], position);
+    const Vec3f b = WorldPosition(vertices[2 * i + 1], position);
+    const Vec3f c = WorldPosition(vertices[third], position);
+    if (OfferTriangle(&search, i, start, segment, a, b, c, InsideTest::HorizontalEdgeTest)) {
+      pickPolyRecord.polyNumber = search.polyNumber;
+      pickPolyRecord.normalX = search.normal.x;
+      pickPolyRecord.normalY = search.normal.y;
+      pickPolyRecord.normalZ = search.normal.z;
+      pickPolyRecord.planeD = search.planeD;
+    }
+  }
+
+  HostCall(host.unlockVertexData, matrix);
+  return NearestHitDistance(search);
+}
