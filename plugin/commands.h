@@ -19,6 +19,17 @@ int __cdecl ZR_Camera_GetCameraWidth(int camera);
 int __cdecl ZR_Camera_GetCameraHeight(int camera);
 double __cdecl ZR_Camera_GetCameraAspect(int camera);
 
+// World/screen conversion (camera/convert_3d_to_2d.cpp, camera/convert_2d_to_3d.cpp).
+void __cdecl ZR_Camera_Convert3DTo2D(int camera, float x, float y, float z);
+void __cdecl ZR_Camera_Convert3DTo2DVector(int camera, int vector);
+void __cdecl ZR_Camera_Convert2DTo3D(int camera, int x, int y, float distance);
+
+// Matrix4 access and projection override (camera/matrix4_elements.cpp,
+// camera/set_projection_matrix.cpp).
+double __cdecl ZR_Vectors_GetMatrixElement(int matrix, int element);
+void __cdecl ZR_Vectors_SetMatrixElement(int matrix, int element, float value);
+void __cdecl ZR_Vectors_SetProjectionMatrix(int camera, int matrix);
+
 // Pick result (picking/pick_result.cpp).
 int __cdecl ZR_GetPickPoly();
 

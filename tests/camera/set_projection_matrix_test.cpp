@@ -1,0 +1,125 @@
+// "ZR SET PROJECTION MATRIX4" against the real DLL: the camera's projection matrix becomes the
+// Matrix4 bit for bit, the rest of its record and its queried fields stay as they were, and
+// the conversions then project with the new matrix.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/camera/camera_data.h"
+#include "host/runtime/scene_api.h"
+
+namespace {
+
+constexpr int kMatrix = 900;
+
+std::vector<unsigned char> Bytes(const void* start, size_t from, size_t to) {
+  const auto* bytes = static_cast<const unsigned char*>(start);
+  return std::vector<unsigned char>(bytes + from, bytes + to);
+}
+
+// Sixteen different values, with bits a conversion would disturb (negative zero, a denormal).
+const float kSource[16] = {-0.0f, 1e-40f, 3.4028235e38f, -1.5f, 0.1f, 7.0f,   -7.0f, 1e-7f,
+                           2.0f,  3.0f,   4.0f,          5.0f,  6.0f, 123.0f, -1e9f, 1.0f};
+
+class SetProjectionMatrix : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(runtime_.error(), "");
+    vectors_ = host::VectorsSceneOf(runtime_);
+    camera_ = host::CameraSceneOf(runtime_);
+    ASSERT_TRUE(vectors_.setMatrix(kMatrix, kSource));
+  }
+
+  host::Runtime runtime_;
+  host::VectorsScene vectors_ = {};
+  host::CameraScene camera_ = {};
+};
+
+TEST_F(SetProjectionMatrix, CopiesTheMatrix4AndLeavesTheOtherFields) {
+  ASSERT_EQ(camera_.make(2), 1);
+  for (int camera : {0, 2}) {  // the current camera and another one
+    camera_.position(camera, 4.0f, 5.0f, 6.0f);
+    camera_.setFov(camera, 75.0f);
+    camera_.setRange(camera, 0.5f, 900.0f);
+    camera_.setAspect(camera, 1.5f);
+    const void* record = camera_.record(camera);
+    const auto rest = Bytes(record, 64, sizeof(HostCameraData));
+    const auto other = Bytes(camera_.record(2 - camera), 0, sizeof(HostCameraData));
+
+    runtime_.Call<void>("ZR_Vectors_SetProjectionMatrix", camera, kMatrix);
+
+    EXPECT_EQ(std::memcmp(record, kSource, 64), 0) << "camera " << camera;
+    EXPECT_EQ(Bytes(record, 64, sizeof(HostCameraData)), rest) << "camera " << camera;
+    EXPECT_EQ(Bytes(camera_.record(2 - camera), 0, sizeof(HostCameraData)), other);
+    EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraFOV", camera), 75.0);
+    EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraNear", camera), 0.5);
+    EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraFar", camera), 900.0);
+    EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraAspect", camera), 1.5);
+    float source[16];
+    ASSERT_TRUE(vectors_.readMatrix(kMatrix, source));
+    EXPECT_EQ(std::memcmp(source, kSource, 64), 0);
+  }
+  EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
+}
+
+TEST_F(SetProjectionMatrix, TheConversionsThenProjectWithIt) {
+  // An orthographic projection of a 20 x 15 box from depth 1 to 101 (row vectors): a point's
+  // screen position no longer depends on its depth.
+  float ortho[16] = {};
+  ortho[0] = 2.0f / 20.0f;
+  ortho[5] = 2.0f / 15.0f;
+  ortho[10] = 1.0f / 100.0f;
+  ortho[14] = -1.0f / 100.0f;
+  ortho[15] = 1.0f;
+  ASSERT_TRUE(vectors_.setMatrix(kMatrix, ortho));
+  runtime_.Call<void>("ZR_Vectors_SetProjectionMatrix", 0, kMatrix);
+  for (float depth : {2.0f, 30.0f, 90.0f}) {
+    runtime_.Call<void>("ZR_Camera_Convert3DTo2D", 0, 2.0f, 1.0f, depth);
+    const host::PickResult pick = runtime_.pickResult();
+    EXPECT_NEAR(pick.x, (1.0 + 2.0 / 10.0) * 320.0, 1e-3) << depth;
+    EXPECT_NEAR(pick.y, (1.0 - 1.0 / 7.5) * 240.0, 1e-3) << depth;
+    EXPECT_EQ(pick.distance, depth);
+  }
+}
+
+TEST_F(SetProjectionMatrix, UnknownCameraWritesNothing) {
+  const auto before = Bytes(camera_.record(0), 0, sizeof(HostCameraData));
+  for (int camera : {42, -1})
+    runtime_.Call<void>("ZR_Vectors_SetProjectionMatrix", camera, kMatrix);
+  EXPECT_EQ(Bytes(camera_.record(0), 0, sizeof(HostCameraData)), before);
+  EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
+}
+
+TEST(SetProjectionMatrixWithoutVectors, ShowsOneBoxAndWritesNothing) {
+  host::RuntimeOptions options;
+  options.coreDataModules = host::kAllModules & ~host::kVectors;
+  host::Runtime runtime(options);
+  ASSERT_EQ(runtime.error(), "");
+  const host::CameraScene camera = host::CameraSceneOf(runtime);
+  ASSERT_TRUE(host::VectorsSceneOf(runtime).setMatrix(kMatrix, kSource));
+  const auto before = Bytes(camera.record(0), 0, sizeof(HostCameraData));
+  runtime.Call<void>("ZR_Vectors_SetProjectionMatrix", 0, kMatrix);
+  const auto boxes = runtime.TakeMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].caption, "MIRELO");
+  EXPECT_EQ(Bytes(camera.record(0), 0, sizeof(HostCameraData)), before);
+  EXPECT_EQ(host::VectorsSceneOf(runtime).callCount(), 0);
+}
+
+TEST(SetProjectionMatrixWithoutCamera, DoesNothingAndShowsNothing) {
+  host::RuntimeOptions options;
+  options.loadedModules = host::kAllModules & ~host::kCamera;
+  host::Runtime runtime(options);
+  ASSERT_EQ(runtime.error(), "");
+  const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
+  ASSERT_TRUE(vectors.setMatrix(kMatrix, kSource));
+  runtime.Call<void>("ZR_Vectors_SetProjectionMatrix", 0, kMatrix);
+  EXPECT_TRUE(runtime.TakeMessageBoxes().empty());
+  float m[16];
+  ASSERT_TRUE(vectors.readMatrix(kMatrix, m));
+  EXPECT_EQ(std::memcmp(m, kSource, 64), 0);
+}
+
+}  // namespace
