@@ -61,13 +61,18 @@ struct VertexNumbers {
 template <class NumbersOf>
 void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segment,
                     NearestHit* search) {
-  for (int32_t i = 0; i < mesh.primitiveCount; ++i) {
-    HostCall(hostBinding.basic3d.getFVFValueOffsetMap, mesh.fvf, &offsetMap);
+  // Read once, not again after every host call of the loop.
+  const uint32_t fvf = mesh.fvf;
+  const float* vertices = mesh.vertexData;
+  const uint32_t vertexCount = mesh.vertexCount;
+  const int32_t count = mesh.primitiveCount;
+  for (int32_t i = 0; i < count; ++i) {
+    HostCall(hostBinding.basic3d.getFVFValueOffsetMap, fvf, &offsetMap);
     const VertexNumbers k = numbersOf(uint32_t(i));
-    if (k.a >= mesh.vertexCount || k.b >= mesh.vertexCount || k.c >= mesh.vertexCount) continue;
-    const Vec3f a = VertexPosition(mesh.vertexData, k.a);
-    const Vec3f b = VertexPosition(mesh.vertexData, k.b);
-    const Vec3f c = VertexPosition(mesh.vertexData, k.c);
+    if (k.a >= vertexCount || k.b >= vertexCount || k.c >= vertexCount) continue;
+    const Vec3f a = VertexPosition(vertices, k.a);
+    const Vec3f b = VertexPosition(vertices, k.b);
+    const Vec3f c = VertexPosition(vertices, k.c);
     if (OfferTriangle(search, i, segment.start, segment.vector, a, b, c,
                       InsideTest::SpatialEdgeTest)) {
       pickPolyRecord.polyNumber = i + 1;

@@ -59,7 +59,7 @@ extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object,
   PickPolyRecord bestPolygon = {};
   const int step = limbStart > limbEnd ? -1 : 1;
   for (int limb = limbStart;; limb += step) {
-    const Vec3f eye = PositionOf(*record);
+    const Vec3f eye = PositionOf(*record);  // from the camera's record for every limb
     const auto distance = static_cast<float>(ZR_Basic3D_IntersectLimb(
         object, limb, eye.x, eye.y, eye.z, ray.end.x, ray.end.y, ray.end.z));
     // Strictly nearer than the best so far: a tie stays with the limb visited first, and a
