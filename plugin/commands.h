@@ -38,4 +38,9 @@ double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y, float z, 
                                          float toY, float toZ);
 int __cdecl ZR_Matrix_PickMatrix(int camera, int x, int y, int matrixStart, int matrixEnd);
 
+// Limb intersection and pick (picking/intersect_limb.cpp, picking/pick_limb.cpp).
+double __cdecl ZR_Basic3D_IntersectLimb(int object, int limb, float x, float y, float z, float toX,
+                                        float toY, float toZ);
+int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object, int limbStart, int limbEnd);
+
 }  // extern "C"

@@ -1,7 +1,9 @@
-// Stand-in Basic3D module: the pick-result variables with their getters, and 3D objects.
+// Stand-in Basic3D module: the pick-result variables with their getters, the vertex-format
+// offset map, and the count of host-function calls. Objects and meshes live in objects.cpp.
 #include <cstring>
 
 #include "host/basic3d/basic3d_api.h"
+#include "host/basic3d/basic3d_internal.h"
 
 // The pick-result variables: 32-bit float bits, read by the getters in pick_getters.S.
 extern "C" {
@@ -23,19 +25,13 @@ uint32_t Bits(float value) {
 
 }  // namespace
 
-extern "C" void* __cdecl Basic3DGetInternalData(int) {
-  ++callCount;
-  return nullptr;
-}
+void CountBasic3DCall() { ++callCount; }
 
-extern "C" bool __cdecl Basic3DGetFVFValueOffsetMap(uint32_t, HostOffsetMap*) {
-  ++callCount;
-  return false;
-}
-
-extern "C" uint32_t __cdecl Basic3DGetLimbXDirection(int, int) {
-  ++callCount;
-  return 0;
+extern "C" bool __cdecl Basic3DGetFVFValueOffsetMap(uint32_t fvf, HostOffsetMap* map) {
+  CountBasic3DCall();
+  if (map == nullptr) return false;
+  FillOffsetMap(fvf, map);
+  return true;
 }
 
 extern "C" void __cdecl HostBasic3D_SetPickResult(float x, float y, float z, float distance) {

@@ -1,0 +1,199 @@
+// Objects of the stand-in Basic3D module: each has limbs numbered from 0, and each limb a world
+// matrix and optionally a mesh. The world matrix, in the host's row-vector convention, is
+// limb scale * limb rotation * limb offset * object scale * object rotation * object position,
+// rotations about x, then y, then z, in degrees; it is recomputed after every change.
+#include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "host/basic3d/basic3d_api.h"
+#include "host/basic3d/basic3d_internal.h"
+
+namespace {
+
+struct Mesh {
+  HostMesh record;
+  std::vector<float> vertices;
+  std::vector<uint16_t> indices;
+};
+
+struct Placement {
+  glm::vec3 position{0.0f};
+  glm::vec3 rotationDegrees{0.0f};
+  glm::vec3 scale{1.0f};
+};
+
+struct Limb {
+  HostLimbFrame record;
+  Placement placement;  // offset, rotation and scale relative to the object
+  std::unique_ptr<Mesh> mesh;
+};
+
+struct Object {
+  HostObject record;
+  Placement placement;
+  std::vector<std::unique_ptr<Limb>> limbs;
+  std::vector<HostLimbFrame*> limbList;  // what record.limbList points at
+};
+
+std::map<int, std::unique_ptr<Object>> objects;
+
+Object* FindObject(int object) {
+  auto it = objects.find(object);
+  return it == objects.end() ? nullptr : it->second.get();
+}
+
+Limb* FindLimb(int object, int limb) {
+  Object* o = FindObject(object);
+  if (o == nullptr || limb < 0 || limb >= static_cast<int>(o->limbs.size())) return nullptr;
+  return o->limbs[static_cast<size_t>(limb)].get();
+}
+
+uint32_t Bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// glm multiplies column vectors, so the row-vector product A * B of the host is B * A here; the
+// memory layout of the result is the host's row-by-row layout.
+glm::mat4 Transform(const Placement& p) {
+  const glm::mat4 identity(1.0f);
+  const glm::vec3 r = glm::radians(p.rotationDegrees);
+  return glm::translate(identity, p.position) * glm::rotate(identity, r.z, glm::vec3(0, 0, 1)) *
+         glm::rotate(identity, r.y, glm::vec3(0, 1, 0)) *
+         glm::rotate(identity, r.x, glm::vec3(1, 0, 0)) * glm::scale(identity, p.scale);
+}
+
+void UpdateWorld(const Object& object, Limb& limb) {
+  const glm::mat4 world = Transform(object.placement) * Transform(limb.placement);
+  std::memcpy(limb.record.worldMatrix, glm::value_ptr(world), sizeof limb.record.worldMatrix);
+}
+
+void UpdateAllWorlds(Object& object) {
+  for (auto& limb : object.limbs) UpdateWorld(object, *limb);
+}
+
+void ChangeObject(int object, void (*change)(Placement&, const glm::vec3&), const glm::vec3& v) {
+  Object* o = FindObject(object);
+  if (o == nullptr) return;
+  change(o->placement, v);
+  UpdateAllWorlds(*o);
+}
+
+void ChangeLimb(int object, int limb, void (*change)(Placement&, const glm::vec3&),
+                const glm::vec3& v) {
+  Limb* l = FindLimb(object, limb);
+  if (l == nullptr) return;
+  change(l->placement, v);
+  UpdateWorld(*FindObject(object), *l);
+}
+
+void SetPosition(Placement& p, const glm::vec3& v) { p.position = v; }
+void SetRotation(Placement& p, const glm::vec3& v) { p.rotationDegrees = v; }
+void SetScale(Placement& p, const glm::vec3& v) { p.scale = v; }
+
+}  // namespace
+
+extern "C" void* __cdecl Basic3DGetInternalData(int object) {
+  CountBasic3DCall();
+  Object* o = FindObject(object);
+  return o != nullptr ? &o->record : nullptr;
+}
+
+extern "C" uint32_t __cdecl Basic3DGetLimbXDirection(int object, int limb) {
+  CountBasic3DCall();
+  const Limb* l = FindLimb(object, limb);
+  return Bits(l != nullptr ? l->placement.rotationDegrees.x : 0.0f);
+}
+
+extern "C" int __cdecl HostBasic3D_MakeObject(int object) {
+  if (FindObject(object) != nullptr) return 0;
+  auto made = std::make_unique<Object>();
+  std::memset(&made->record, kBasic3DGapFill, sizeof made->record);
+  made->record.limbLimit = 0;
+  made->record.limbList = nullptr;
+  objects[object] = std::move(made);
+  return 1;
+}
+
+extern "C" int __cdecl HostBasic3D_DeleteObject(int object) { return objects.erase(object) != 0; }
+
+extern "C" void __cdecl HostBasic3D_PositionObject(int object, float x, float y, float z) {
+  ChangeObject(object, SetPosition, glm::vec3(x, y, z));
+}
+
+extern "C" void __cdecl HostBasic3D_RotateObject(int object, float xDegrees, float yDegrees,
+                                                 float zDegrees) {
+  ChangeObject(object, SetRotation, glm::vec3(xDegrees, yDegrees, zDegrees));
+}
+
+extern "C" void __cdecl HostBasic3D_ScaleObject(int object, float x, float y, float z) {
+  ChangeObject(object, SetScale, glm::vec3(x, y, z));
+}
+
+extern "C" int __cdecl HostBasic3D_AddLimb(int object) {
+  Object* o = FindObject(object);
+  if (o == nullptr) return -1;
+  auto limb = std::make_unique<Limb>();
+  std::memset(&limb->record, kBasic3DGapFill, sizeof limb->record);
+  limb->record.mesh = nullptr;
+  UpdateWorld(*o, *limb);
+  o->limbList.push_back(&limb->record);
+  o->limbs.push_back(std::move(limb));
+  o->record.limbList = o->limbList.data();
+  o->record.limbLimit = static_cast<int32_t>(o->limbList.size());
+  return o->record.limbLimit - 1;
+}
+
+extern "C" void __cdecl HostBasic3D_OffsetLimb(int object, int limb, float x, float y, float z) {
+  ChangeLimb(object, limb, SetPosition, glm::vec3(x, y, z));
+}
+
+extern "C" void __cdecl HostBasic3D_RotateLimb(int object, int limb, float xDegrees, float yDegrees,
+                                               float zDegrees) {
+  ChangeLimb(object, limb, SetRotation, glm::vec3(xDegrees, yDegrees, zDegrees));
+}
+
+extern "C" void __cdecl HostBasic3D_ScaleLimb(int object, int limb, float x, float y, float z) {
+  ChangeLimb(object, limb, SetScale, glm::vec3(x, y, z));
+}
+
+// Null vertices or indices leave the mesh without vertex data or without an index list.
+extern "C" int __cdecl HostBasic3D_SetLimbMesh(int object, int limb, uint32_t fvf,
+                                               const float* vertices, uint32_t vertexCount,
+                                               const uint16_t* indices, uint32_t indexCount,
+                                               int primitiveType, int primitiveCount) {
+  Limb* l = FindLimb(object, limb);
+  if (l == nullptr) return 0;
+  auto mesh = std::make_unique<Mesh>();
+  HostOffsetMap map;
+  FillOffsetMap(fvf, &map);
+  if (vertices != nullptr) {
+    mesh->vertices.assign(vertices, vertices + size_t(vertexCount) * map.vertexSize);
+  }
+  if (indices != nullptr) mesh->indices.assign(indices, indices + indexCount);
+
+  HostMesh& r = mesh->record;
+  std::memset(&r, kBasic3DGapFill, sizeof r);
+  r.fvf = fvf;
+  r.vertexData = mesh->vertices.empty() ? nullptr : mesh->vertices.data();
+  r.indexData = mesh->indices.empty() ? nullptr : mesh->indices.data();
+  r.vertexCount = vertexCount;
+  r.primitiveType = primitiveType;
+  r.primitiveCount = primitiveCount;
+  l->mesh = std::move(mesh);
+  l->record.mesh = &l->mesh->record;
+  return 1;
+}
+
+extern "C" void __cdecl HostBasic3D_RemoveLimbMesh(int object, int limb) {
+  Limb* l = FindLimb(object, limb);
+  if (l == nullptr) return;
+  l->record.mesh = nullptr;
+  l->mesh.reset();
+}

@@ -1,0 +1,84 @@
+// "ZR PICK LIMB": which limb of an object lies under a screen point as a camera sees it. The
+// screen point becomes a PickRay from the camera's eye to its far distance, the ray is
+// intersected with each limb of the range, and the nearest hit closer than the far distance
+// wins. The result is the winning limb's number, or -1 when none is hit.
+#include "camera/camera_record.h"
+#include "camera/matrix_capture.h"
+#include "picking/pick_ray.h"
+#include "picking/pick_result.h"
+#include "plugin/commands.h"
+#include "plugin/host_binding.h"
+#include "plugin/missing_module.h"
+#include "plugin/reserved_ids.h"
+
+namespace {
+
+constexpr int kNoLimb = -1;
+
+// The result of a pick that hits nothing, for a pick that cannot build its ray.
+int NoLimbHit() {
+  ResetPickPoly();
+  ResetHostPickResult();
+  return kNoLimb;
+}
+
+Vec3f PositionOf(const CameraRecord& camera) {
+  return {camera.positionX, camera.positionY, camera.positionZ};
+}
+
+// The far point of the ray through device point (nx, ny), from the camera's view and projection
+// matrices, which the host inverts in ViewWorkMatrix and ProjectionWorkMatrix.
+Vec3f FarPointOfCamera(int camera, float nx, float ny, float farPlane) {
+  const auto& v = hostBinding.vectors;
+  ZR_Vectors_ViewMatrix(camera, kViewWorkMatrix);
+  ZR_Vectors_ProjectionMatrix(camera, kProjectionWorkMatrix);
+  HostCall(v.inverseMatrix, kViewWorkMatrix, kViewWorkMatrix);
+  HostCall(v.inverseMatrix, kProjectionWorkMatrix, kProjectionWorkMatrix);
+  const D3DXMATRIX inverseView = HostCall(v.getMatrix, kViewWorkMatrix);
+  const D3DXMATRIX inverseProjection = HostCall(v.getMatrix, kProjectionWorkMatrix);
+  return FarPoint(nx, ny, inverseProjection, inverseView, farPlane);
+}
+
+}  // namespace
+
+extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object, int limbStart,
+                                           int limbEnd) {
+  if (!ModulesPresent({HostModule::Basic3D, HostModule::Vectors, HostModule::Camera})) return 0;
+  const CameraRecord* record = CameraRecordOf(camera);
+  if (record == nullptr) return NoLimbHit();
+  float nx;
+  float ny;
+  if (!ScreenToDevice(x, y, record->viewX, record->viewY, record->viewWidth, record->viewHeight,
+                      &nx, &ny)) {
+    return NoLimbHit();
+  }
+  const PickRay ray = {PositionOf(*record), FarPointOfCamera(camera, nx, ny, record->farPlane)};
+
+  float bestDistance = record->farPlane;
+  int bestLimb = kNoLimb;
+  PickPolyRecord bestPolygon = {};
+  const int step = limbStart > limbEnd ? -1 : 1;
+  for (int limb = limbStart;; limb += step) {
+    const Vec3f eye = PositionOf(*record);  // from the camera's record for every limb
+    const auto distance = static_cast<float>(ZR_Basic3D_IntersectLimb(
+        object, limb, eye.x, eye.y, eye.z, ray.end.x, ray.end.y, ray.end.z));
+    // Strictly nearer than the best so far: a tie stays with the limb visited first, and a
+    // distance that is not a number never wins.
+    if (distance > 0.0f && distance < bestDistance) {
+      bestDistance = distance;
+      bestLimb = limb;
+      bestPolygon = pickPolyRecord;
+    }
+    if (limb == limbEnd) break;
+  }
+  if (bestLimb == kNoLimb) return kNoLimb;
+
+  pickPolyRecord = bestPolygon;
+  const Vec3f direction = NormalizedOrUnchanged(
+      {ray.end.x - ray.start.x, ray.end.y - ray.start.y, ray.end.z - ray.start.z});
+  StorePickFloat(hostBinding.pickVectorX, direction.x * bestDistance);
+  StorePickFloat(hostBinding.pickVectorY, direction.y * bestDistance);
+  StorePickFloat(hostBinding.pickVectorZ, direction.z * bestDistance);
+  StorePickFloat(hostBinding.pickDistance, bestDistance);
+  return bestLimb;
+}
