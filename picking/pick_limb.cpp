@@ -43,7 +43,10 @@ Vec3f FarPointOfCamera(int camera, float nx, float ny, float farPlane) {
 
 extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object, int limbStart,
                                            int limbEnd) {
-  if (!ModulesPresent({HostModule::Basic3D, HostModule::Vectors, HostModule::Camera})) return 0;
+  // After a missing module the result is the no-hit -1, since 0 would name a limb.
+  if (!ModulesPresent({HostModule::Basic3D, HostModule::Vectors, HostModule::Camera})) {
+    return kNoLimb;
+  }
   const CameraRecord* record = CameraRecordOf(camera);
   if (record == nullptr) return NoLimbHit();
   float nx;

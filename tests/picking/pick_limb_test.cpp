@@ -325,7 +325,8 @@ TEST(PickLimbModules, ReportsMissingModulesInOrderAndCallsNothing) {
     scene.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
     const int vectorsCalls = vectorsScene.callCount();
 
-    EXPECT_EQ(runtime.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, kObject, 0, 3), 0);
+    // -1, the no-hit result: 0 would claim that limb 0 was hit.
+    EXPECT_EQ(runtime.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, kObject, 0, 3), -1);
     const auto shown = runtime.TakeMessageBoxes();
     ASSERT_EQ(shown.size(), c.boxes.size());
     for (size_t k = 0; k < shown.size(); ++k) {
