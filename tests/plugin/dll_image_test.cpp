@@ -1,7 +1,9 @@
 // Mirelo.dll as the runtime sees it before binding: its command table read through the
-// resource API, its export directory and its imports.
+// resource API (exactly the nineteen rows), its export directory (exactly the twenty-two
+// names) and its imports.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -32,35 +34,32 @@ class DllImage : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
-TEST_F(DllImage, EveryStringIsACommandRowInUsEnglish) {
+TEST_F(DllImage, StringTableHoldsExactlyTheNineteenRowsInUsEnglish) {
   std::map<unsigned, std::string> expected;
   for (const CommandRow& row : kCommandTable) expected[row.id] = row.text;
-
-  const auto entries = pe::StringTable(module_);
-  ASSERT_FALSE(entries.empty());
-  std::set<unsigned> seen;
-  for (const pe::StringEntry& entry : entries) {
+  std::map<unsigned, std::string> found;
+  size_t entries = 0;
+  for (const pe::StringEntry& entry : pe::StringTable(module_)) {
     EXPECT_EQ(entry.language, 1033) << "string " << entry.id;
-    ASSERT_EQ(expected.count(entry.id), 1u) << "unexpected string id " << entry.id;
-    EXPECT_EQ(entry.text, expected[entry.id]) << "string " << entry.id;
-    EXPECT_TRUE(seen.insert(entry.id).second) << "string " << entry.id << " twice";
+    found[entry.id] = entry.text;
+    ++entries;
   }
+  EXPECT_EQ(entries, 19u);
+  EXPECT_EQ(found, expected);
 }
 
 TEST_F(DllImage, RowsReadBackThroughLoadString) {
   for (const CommandRow& row : kCommandTable) {
     char buffer[512] = {};
-    const int length = LoadStringA(module_, row.id, buffer, sizeof buffer);
-    if (length == 0) continue;  // a command not declared by this build
+    EXPECT_GT(LoadStringA(module_, row.id, buffer, sizeof buffer), 0) << row.id;
     EXPECT_STREQ(buffer, row.text);
   }
 }
 
-TEST_F(DllImage, ExportsAreTheEntryPointsAndTheDeclaredCommands) {
+TEST_F(DllImage, ExportsAreExactlyTheEntryPointsAndTheNineteenCommands) {
   std::set<std::string> expected(std::begin(kEntryPointExports), std::end(kEntryPointExports));
-  for (const pe::StringEntry& entry : pe::StringTable(module_)) {
-    expected.insert(ExportOfRow(entry.text));
-  }
+  for (const CommandRow& row : kCommandTable) expected.insert(ExportOfRow(row.text));
+  ASSERT_EQ(expected.size(), 22u);
   EXPECT_EQ(pe::ExportNames(module_), expected);
 }
 
