@@ -8,6 +8,7 @@
 #include "camera/matrix_capture.h"
 #include "picking/pick_result.h"
 #include "plugin/commands.h"
+#include "plugin/float_bits.h"
 #include "plugin/host_binding.h"
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
@@ -23,12 +24,6 @@ struct ViewOnDisplay {
   int displayWidth;
   int displayHeight;
 };
-
-float FloatOfBits(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // The module checks, then the view rectangle and the display size. False when the conversion
 // stops: after a missing module nothing is written; an unknown camera or a zero size, which
@@ -70,10 +65,10 @@ void ProjectIntoView(int camera, int source, const ViewOnDisplay& view) {
   ZR_Vectors_ProjectionMatrix(camera, kProjectionWorkMatrix);
   HostCall(hostBinding.vectors.projectVector3, kScreenVector, source, kProjectionWorkMatrix,
            kViewWorkMatrix, kIdentityWorkMatrix);
-  const float px = FloatOfBits(HostCall(hostBinding.vectors.getXVector3, kScreenVector));
+  const float px = FloatFromBits(HostCall(hostBinding.vectors.getXVector3, kScreenVector));
   StorePickFloat(hostBinding.pickVectorX,
                  IntoView(px, view.viewWidth, view.displayWidth, view.viewX));
-  const float py = FloatOfBits(HostCall(hostBinding.vectors.getYVector3, kScreenVector));
+  const float py = FloatFromBits(HostCall(hostBinding.vectors.getYVector3, kScreenVector));
   StorePickFloat(hostBinding.pickVectorY,
                  IntoView(py, view.viewHeight, view.displayHeight, view.viewY));
   StorePickFloat(hostBinding.pickVectorZ, 0.0f);

@@ -3,7 +3,8 @@
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
-add_library(mirelo_geometry STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp)
+add_library(mirelo_geometry STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
+                                   ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
 target_include_directories(mirelo_geometry PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(mirelo_geometry PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT_FLAGS} -O2)
 

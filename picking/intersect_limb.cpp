@@ -8,6 +8,7 @@
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
 #include "plugin/commands.h"
+#include "plugin/float_bits.h"
 #include "plugin/host_binding.h"
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
@@ -22,12 +23,6 @@ sOffsetMap offsetMap;
 const LimbFrame* LimbOf(const sObject* object, int limb) {
   if (object == nullptr || limb < 0 || limb >= object->limbLimit) return nullptr;
   return object->limbList[limb];
-}
-
-float FloatFromBits(DWORD bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
 }
 
 // A world point through LimbWorkMatrix, by the host's point transform.

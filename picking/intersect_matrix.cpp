@@ -1,22 +1,15 @@
 // "ZR INTERSECT MATRIX": the distance along a segment to the nearest triangle of a terrain
 // matrix's grid, read in place from the host's locked vertex data, with the hit triangle left
 // in PickPolyRecord. Everything is in world space: a matrix has a position but no rotation.
-#include <cstring>
-
-#include "picking/matrix_vertex.h"
+#include "picking/host_mesh.h"
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
 #include "plugin/commands.h"
+#include "plugin/float_bits.h"
 #include "plugin/host_binding.h"
 #include "plugin/missing_module.h"
 
 namespace {
-
-float FloatFromBits(DWORD bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 Vec3f WorldPosition(const MatrixVertex& vertex, const Vec3f& position) {
   return {position.x + vertex.x, position.y - vertex.negatedHeight, position.z + vertex.z};
