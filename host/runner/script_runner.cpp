@@ -17,9 +17,10 @@ namespace {
 
 ScriptRunner::Location current;
 
+// The script's lines, without a UTF-8 byte order mark and without carriage returns.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
+  std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

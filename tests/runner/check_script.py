@@ -110,7 +110,7 @@ def check_plain(options, args):
 
 
 def check_script(options):
-    with open(options.script) as f:
+    with open(options.script, encoding="utf-8-sig") as f:
         lines = f.read().split("\n")
     extra, expectations, error = [], {}, None
     calls = []
