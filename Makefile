@@ -31,9 +31,13 @@ test: build
 	scripts/wine-session stop $(WIN_BUILD); \
 	exit $$status
 
+# The pick map of examples/demo.mir; `make demo DEMO_SIZE=640x480` for a larger picture.
+DEMO_SIZE ?= 320x240
 demo: build
+	@mkdir -p $(BUILD)/demo
 	@scripts/wine-session start $(WIN_BUILD)
-	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe || status=1; \
+	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe --size $(DEMO_SIZE) \
+	    --out $(BUILD)/demo/pickmap.png examples/demo.mir || status=1; \
 	scripts/wine-session stop $(WIN_BUILD); exit $$status
 
 # A long libFuzzer run of the ray-triangle test (FUZZ_SECONDS, default 300).

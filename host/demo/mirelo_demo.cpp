@@ -1,40 +1,87 @@
-// `make demo`: binds Mirelo.dll in the stand-in runtime, sets up a camera with its own view
-// rectangle, range and field of view, and prints what the camera queries return.
+// `make demo`: runs a scene script in the stand-in runtime with Mirelo.dll bound, then renders
+// the current camera's view (or --camera N's) by picking every pixel, writes the picture and,
+// on request, the hit map, and prints what was hit and the time per pick.
+// Exit codes: 0 done, 1 bad command line, 2 scene script error, 3 cannot load the runtime or
+// the plug-in (or it lacks a command the demo needs), 4 cannot write an output.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "host/runtime/scene_api.h"
+#include "host/demo/pick_map.h"
+#include "host/demo/pick_map_output.h"
+#include "host/runner/script_runner.h"
 
-int main() {
+namespace {
+
+const char kUsage[] =
+    "usage: mirelo-demo [--size WxH] [--out PICTURE.png] [--hits HITS.json] [--camera N] "
+    "SCENE\n"
+    "  Runs SCENE, then picks every pixel of the camera's view at W x H (default 320x240):\n"
+    "  the display, the camera's view rectangle and its aspect are set to the picture.\n";
+
+bool ReadSize(const std::string& text, int& width, int& height) {
+  char tail = 0;
+  return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) == 2 && width > 0 &&
+         height > 0 && width <= 4096 && height <= 4096;
+}
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "mirelo-demo: %s\n", message.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 320, height = 240, camera = -1;
+  std::string picture = "pickmap.png", hits, scene;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool takesValue =
+        arg == "--size" || arg == "--out" || arg == "--hits" || arg == "--camera";
+    if (takesValue && i + 1 == argc) return Fail(1, arg + " needs a value\n" + kUsage);
+    if (arg == "--size") {
+      if (!ReadSize(argv[++i], width, height)) return Fail(1, "bad size " + std::string(argv[i]));
+    } else if (arg == "--out") {
+      picture = argv[++i];
+    } else if (arg == "--hits") {
+      hits = argv[++i];
+    } else if (arg == "--camera") {
+      camera = std::atoi(argv[++i]);
+    } else if (scene.empty() && arg.rfind("--", 0) != 0) {
+      scene = arg;
+    } else {
+      return Fail(1, "unexpected argument " + arg + "\n" + kUsage);
+    }
+  }
+  if (scene.empty()) return Fail(1, std::string("no scene\n") + kUsage);
+
+  std::string text;
+  runner::ScriptError error;
+  if (!runner::ReadScript(scene, text, error)) return Fail(2, runner::Describe(error));
+
   host::Runtime runtime;
-  if (!runtime.error().empty()) {
-    std::fprintf(stderr, "%s", runtime.error().c_str());
-    return 1;
+  if (runtime.plugin() == nullptr || !runtime.error().empty()) {
+    return Fail(3, "cannot load the plug-in: " + runtime.error());
   }
-  const host::CameraScene camera = host::CameraSceneOf(runtime);
-  camera.make(1);
-  camera.setView(1, 320, 40, 320, 400);
-  camera.setRange(1, 0.5f, 750.0f);
-  camera.setFov(1, 45.0f);
-  camera.setAspect(1, 0.8f);
+  runner::ScriptRunner runner(runtime);
+  std::string why;
+  if (!runner.Load(why)) return Fail(3, "cannot use the plug-in: " + why);
+  if (!runner.Run(scene, text, error)) return Fail(2, runner::Describe(error));
 
-  for (int id : {0, 1}) {
-    std::printf("camera %d\n", id);
-    std::printf("  ZR GET CAMERA FOV         %g\n",
-                runtime.Call<double>("ZR_Camera_GetCameraFOV", id));
-    std::printf("  ZR GET CAMERA NEAR        %g\n",
-                runtime.Call<double>("ZR_Camera_GetCameraNear", id));
-    std::printf("  ZR GET CAMERA FAR         %g\n",
-                runtime.Call<double>("ZR_Camera_GetCameraFar", id));
-    std::printf("  ZR GET CAMERA VIEW X      %d\n",
-                runtime.Call<int>("ZR_Camera_GetCameraViewX", id));
-    std::printf("  ZR GET CAMERA VIEW Y      %d\n",
-                runtime.Call<int>("ZR_Camera_GetCameraViewY", id));
-    std::printf("  ZR GET CAMERA VIEW WIDTH  %d\n",
-                runtime.Call<int>("ZR_Camera_GetCameraWidth", id));
-    std::printf("  ZR GET CAMERA VIEW HEIGHT %d\n",
-                runtime.Call<int>("ZR_Camera_GetCameraHeight", id));
-    std::printf("  ZR GET CAMERA ASPECT      %g\n",
-                runtime.Call<double>("ZR_Camera_GetCameraAspect", id));
-  }
+  const host::CameraScene cameras = host::CameraSceneOf(runtime);
+  if (camera < 0) camera = cameras.current();
+  if (cameras.exists(camera) == 0)
+    return Fail(2, "camera " + std::to_string(camera) + " does not exist");
+  host::SetupSceneOf(runtime).setDisplaySize(width, height);
+  cameras.setView(camera, 0, 0, width, height);
+  cameras.setAspect(camera, float(width) / float(height));
+
+  demo::PickMap map;
+  if (!demo::MakePickMap(runner, camera, width, height, map, why)) return Fail(3, why);
+  if (!demo::WritePicture(map, picture)) return Fail(4, "cannot write " + picture);
+  if (!hits.empty() && !demo::WriteHits(map, hits)) return Fail(4, "cannot write " + hits);
+  demo::PrintSummary(map, stdout);
+  std::printf("  picture: %s\n", picture.c_str());
   return 0;
 }

@@ -1,0 +1,151 @@
+// Picking the pick map: one "ZR PICK LIMB" per object and one "ZR PICK MATRIX" per pixel.
+// A limb pick's distance is in the limb's space, so it is turned into world units before the
+// hits of different objects are compared.
+#include "host/demo/pick_map.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "host/demo/limb_scale.h"
+
+namespace demo {
+namespace {
+
+uint32_t Bits(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+struct Commands {
+  const runner::CommandRow* pickLimb;
+  const runner::CommandRow* pickMatrix;
+  const runner::CommandRow* getPickPoly;
+  const runner::CommandRow* convert3DTo2D;
+};
+
+bool Need(const runner::CommandRow* row, const char* words, std::string& why) {
+  if (row != nullptr) return true;
+  why = std::string("Mirelo.dll declares no ") + words + ", which the demo needs";
+  return false;
+}
+
+}  // namespace
+
+bool MakePickMap(runner::ScriptRunner& runner, int camera, int width, int height, PickMap& map,
+                 std::string& why) {
+  const runner::SceneRecord& scene = runner.scene();
+  const Commands commands = {runner.FindCommand("ZR PICK LIMB", "LLLLLL"),
+                             runner.FindCommand("ZR PICK MATRIX", "LLLLL"),
+                             runner.FindCommand("ZR GET PICK POLY", ""),
+                             runner.FindCommand("ZR CONVERT 3D TO 2D", "LFFF")};
+  if (!Need(commands.getPickPoly, "ZR GET PICK POLY", why)) return false;
+  if (!scene.objects.empty() && (!Need(commands.pickLimb, "ZR PICK LIMB", why) ||
+                                 !Need(commands.convert3DTo2D, "ZR CONVERT 3D TO 2D", why)))
+    return false;
+  if (!scene.matrices.empty() && !Need(commands.pickMatrix, "ZR PICK MATRIX", why)) return false;
+
+  host::Runtime& runtime = runner.runtime();
+  LimbScale limbScale;
+  if (!scene.objects.empty() && !limbScale.Read(host::Basic3DSceneOf(runtime), scene, why))
+    return false;
+
+  map = PickMap();
+  map.width = width;
+  map.height = height;
+  map.camera = camera;
+  std::vector<size_t> firstTarget;  // of each object
+  for (const runner::SceneObject& object : scene.objects) {
+    firstTarget.push_back(map.targets.size());
+    for (int limb = 0; limb < object.limbs; ++limb) map.targets.push_back({object.number, limb, 0});
+  }
+  const size_t matrixTargets = map.targets.size();
+  int firstMatrix = 0, lastMatrix = 0;
+  for (size_t i = 0; i < scene.matrices.size(); ++i) {
+    const int number = scene.matrices[i].number;
+    map.targets.push_back({0, 0, number});
+    firstMatrix = i == 0 ? number : std::min(firstMatrix, number);
+    lastMatrix = i == 0 ? number : std::max(lastMatrix, number);
+  }
+
+  const uint32_t cameraSlot = static_cast<uint32_t>(camera);
+  map.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Pixel& pixel =
+          map.pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+      float nearest = std::numeric_limits<float>::infinity();
+      // Takes the hit of the pick that just ran when it is the nearest so far.
+      auto offer = [&](size_t target, float distance) {
+        if (!(distance < nearest)) return;
+        nearest = distance;
+        pixel.target = static_cast<int>(target) + 1;
+        runner.Call(*commands.getPickPoly, nullptr);
+        const host::PickResult normal = runtime.pickResult();
+        pixel.normal[0] = normal.x;
+        pixel.normal[1] = normal.y;
+        pixel.normal[2] = normal.z;
+      };
+
+      for (size_t o = 0; o < scene.objects.size(); ++o) {
+        const runner::SceneObject& object = scene.objects[o];
+        if (object.limbs == 0) continue;
+        const uint32_t slots[6] = {cameraSlot,
+                                   static_cast<uint32_t>(x),
+                                   static_cast<uint32_t>(y),
+                                   static_cast<uint32_t>(object.number),
+                                   0,
+                                   static_cast<uint32_t>(object.limbs - 1)};
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        const int limb = runner.Call(*commands.pickLimb, slots).integer;
+        QueryPerformanceCounter(&end);
+        map.times.limbSeconds += Seconds(start, end);
+        ++map.times.limbPicks;
+        if (limb < 0 || limb >= object.limbs) continue;
+        const host::PickResult hit = runtime.pickResult();
+        const float direction[3] = {hit.x, hit.y, hit.z};
+        offer(firstTarget[o] + static_cast<size_t>(limb),
+              limbScale.WorldDistance(object.number, limb, hit.distance, direction));
+      }
+
+      if (!scene.matrices.empty()) {
+        const uint32_t slots[5] = {cameraSlot, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                   static_cast<uint32_t>(firstMatrix),
+                                   static_cast<uint32_t>(lastMatrix)};
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        const int matrix = runner.Call(*commands.pickMatrix, slots).integer;
+        QueryPerformanceCounter(&end);
+        map.times.matrixSeconds += Seconds(start, end);
+        ++map.times.matrixPicks;
+        for (size_t t = matrixTargets; t < map.targets.size(); ++t) {
+          if (matrix != 0 && map.targets[t].matrix == matrix) {
+            offer(t, runtime.pickResult().distance);
+          }
+        }
+      }
+    }
+  }
+
+  for (const runner::SceneObject& object : scene.objects) {
+    const uint32_t slots[4] = {cameraSlot, Bits(object.position[0]), Bits(object.position[1]),
+                               Bits(object.position[2])};
+    runner.Call(*commands.convert3DTo2D, slots);
+    const host::PickResult screen = runtime.pickResult();
+    map.markers.push_back({object.number, screen.x, screen.y, screen.distance});
+  }
+  return true;
+}
+
+}  // namespace demo

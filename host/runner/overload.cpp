@@ -1,0 +1,87 @@
+// Fitting arguments to parameter letters and choosing among the forms of a statement.
+#include "host/runner/overload.h"
+
+#include <algorithm>
+
+namespace runner {
+namespace {
+
+std::string Plural(size_t count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+// Why one argument does not fit its letter.
+std::string Misfit(const std::string& words, size_t index, const Argument& argument, char letter) {
+  const std::string which =
+      "argument " + std::to_string(index + 1) + " of " + words + " (" + argument.text + ")";
+  if (letter == 'L') {
+    if (!argument.integer) return which + " must be an integer";
+    return which + " is out of the 32-bit integer range";
+  }
+  return which + " is out of the 32-bit float range";
+}
+
+}  // namespace
+
+Fit FitOf(const Argument& argument, char letter) {
+  if (letter == 'L') return argument.fitsInt ? Fit::kExact : Fit::kNone;
+  if (letter == 'F' && argument.fitsFloat) return argument.integer ? Fit::kConverted : Fit::kExact;
+  return Fit::kNone;
+}
+
+int ChooseForm(const std::string& words, const std::vector<std::string>& forms,
+               const std::vector<Argument>& arguments, std::string& why) {
+  int chosen = -1;
+  size_t chosenExact = 0;
+  std::vector<size_t> sameCount;
+  for (size_t f = 0; f < forms.size(); ++f) {
+    if (forms[f].size() != arguments.size()) continue;
+    sameCount.push_back(f);
+    size_t exact = 0;
+    bool fits = true;
+    for (size_t a = 0; a < arguments.size() && fits; ++a) {
+      const Fit fit = FitOf(arguments[a], forms[f][a]);
+      fits = fit != Fit::kNone;
+      if (fit == Fit::kExact) ++exact;
+    }
+    if (fits && (chosen < 0 || exact > chosenExact)) {
+      chosen = static_cast<int>(f);
+      chosenExact = exact;
+    }
+  }
+  if (chosen >= 0) return chosen;
+
+  if (sameCount.empty()) {
+    std::vector<size_t> counts;
+    for (const std::string& form : forms) counts.push_back(form.size());
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    std::string takes;
+    for (size_t i = 0; i < counts.size(); ++i) {
+      if (i > 0) takes += i + 1 == counts.size() ? " or " : ", ";
+      takes += std::to_string(counts[i]);
+    }
+    why = words + " takes " + takes +
+          (counts.size() == 1 && counts[0] == 1 ? " argument" : " arguments") + ", not " +
+          std::to_string(arguments.size());
+    return -1;
+  }
+  if (sameCount.size() == 1) {
+    const std::string& form = forms[sameCount[0]];
+    for (size_t a = 0; a < arguments.size(); ++a) {
+      if (FitOf(arguments[a], form[a]) == Fit::kNone) {
+        why = Misfit(words, a, arguments[a], form[a]);
+        return -1;
+      }
+    }
+  }
+  why = "the " + Plural(arguments.size(), "argument") + " fit no form of " + words + " (";
+  for (size_t i = 0; i < sameCount.size(); ++i) {
+    if (i > 0) why += ", ";
+    why += forms[sameCount[i]];
+  }
+  why += ")";
+  return -1;
+}
+
+}  // namespace runner

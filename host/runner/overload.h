@@ -1,0 +1,27 @@
+// Which form of a statement the arguments fit, for statements that share their command words
+// (the two "ZR CONVERT 3D TO 2D" rows, or the runner's own forms with optional values).
+//
+// An argument fits the letter L when it is an integer literal within the 32-bit signed range,
+// and the letter F when it reads as a finite 32-bit float. It fits exactly when an integer
+// literal meets L or a literal with a decimal point or exponent meets F. Among the forms with
+// as many parameters as there are arguments, all of which fit, the one with the most exact fits
+// wins; a remaining tie goes to the form listed first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/runner/statement.h"
+
+namespace runner {
+
+enum class Fit { kNone, kConverted, kExact };
+
+Fit FitOf(const Argument& argument, char letter);
+
+// The index of the chosen form among the parameter letters of each form, or -1 with the reason
+// (naming the statement by its words) when no form fits.
+int ChooseForm(const std::string& words, const std::vector<std::string>& forms,
+               const std::vector<Argument>& arguments, std::string& why);
+
+}  // namespace runner

@@ -1,0 +1,131 @@
+// mirelo-host: runs a script of scene and plug-in statements against Mirelo.dll in the
+// stand-in runtime and writes one JSON line per plug-in call to standard output.
+// Exit codes: 0 done, 1 bad command line, 2 script error, 3 cannot load the runtime or the
+// plug-in, 4 the plug-in faulted during a call.
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/runner/script_runner.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kUsage = 1;
+constexpr int kScriptError = 2;
+constexpr int kCannotLoad = 3;
+constexpr int kPluginFault = 4;
+
+const char kUsageText[] =
+    "usage: mirelo-host [--without MODULE[,MODULE...]] [--plugin PATH] [SCRIPT | -]\n"
+    "  Runs SCRIPT (standard input when it is - or missing) and writes one JSON line per\n"
+    "  plug-in call. MODULE: basic3d, camera, vectors, setup, matrix: the plug-in does not get\n"
+    "  that module (camera and setup are not loaded; the others stay loaded for the scene but\n"
+    "  are left out of the core data).\n";
+
+// A fault inside a plug-in call ends the run with its location instead of a crash dialog.
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
+  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  std::fprintf(stderr, "%s:%d: error: the plug-in faulted in %s (exception 0x%08lx)\n",
+               where.file.c_str(), where.line, where.words.c_str(),
+               static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode));
+  std::fflush(stderr);
+  ExitProcess(kPluginFault);
+}
+
+bool ModuleBitOf(const std::string& name, unsigned& bit) {
+  const struct {
+    const char* name;
+    unsigned bit;
+  } kNames[] = {{"basic3d", host::kBasic3D},
+                {"camera", host::kCamera},
+                {"vectors", host::kVectors},
+                {"setup", host::kSetup},
+                {"matrix", host::kMatrix}};
+  for (const auto& entry : kNames) {
+    if (name == entry.name) {
+      bit = entry.bit;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Takes the modules of a comma-separated list away from the plug-in.
+bool Without(const std::string& list, host::RuntimeOptions& options) {
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    unsigned bit = 0;
+    if (!ModuleBitOf(list.substr(start, comma - start), bit)) return false;
+    options.coreDataModules &= ~bit;
+    if (bit == host::kCamera || bit == host::kSetup) options.loadedModules &= ~bit;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "mirelo-host: %s\n%s", problem, kUsageText);
+  return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  host::RuntimeOptions options;
+  std::string script = "-";
+  bool haveScript = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kUsageText, stdout);
+      return kDone;
+    }
+    if (arg == "--without" || arg == "--plugin") {
+      if (i + 1 == argc) return Usage((arg + " needs a value").c_str());
+      const std::string value = argv[++i];
+      if (arg == "--plugin") {
+        options.pluginPath = value;
+      } else if (!Without(value, options)) {
+        return Usage(("unknown module in " + value).c_str());
+      }
+    } else if (!haveScript && (arg == "-" || arg.rfind("--", 0) != 0)) {
+      script = arg;
+      haveScript = true;
+    } else {
+      return Usage(("unexpected argument " + arg).c_str());
+    }
+  }
+
+  std::string text;
+  runner::ScriptError error;
+  if (!runner::ReadScript(script, text, error)) {
+    std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
+    return kScriptError;
+  }
+
+  host::Runtime runtime(options);
+  if (runtime.plugin() == nullptr || !runtime.error().empty()) {
+    std::fprintf(stderr, "mirelo-host: cannot load the plug-in: %s", runtime.error().c_str());
+    return kCannotLoad;
+  }
+  runner::ScriptRunner runner(runtime);
+  std::string why;
+  if (!runner.Load(why)) {
+    std::fprintf(stderr, "mirelo-host: cannot use the plug-in: %s\n", why.c_str());
+    return kCannotLoad;
+  }
+  runner.SetOutput(stdout);
+  SetUnhandledExceptionFilter(ReportFault);
+  const std::string name = error.file;
+  if (!runner.Run(name, text, error)) {
+    std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
+    return kScriptError;
+  }
+  return kDone;
+}

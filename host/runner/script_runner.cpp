@@ -1,0 +1,185 @@
+// The statement loop of the runner: comments and comment blocks, then plug-in rows before
+// scene statements, and the JSON line of every plug-in call.
+#include "host/runner/script_runner.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "host/runner/json_output.h"
+#include "host/runner/overload.h"
+
+namespace runner {
+namespace {
+
+ScriptRunner::Location current;
+
+// The script's lines, without a UTF-8 byte order mark and without carriage returns.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string Describe(const ScriptError& error) {
+  std::string text = error.file;
+  if (error.line > 0) text += ":" + std::to_string(error.line);
+  return text + ": error: " + error.reason;
+}
+
+bool ReadScript(const std::string& path, std::string& text, ScriptError& error) {
+  error = ScriptError();
+  if (path == "-") {
+    error.file = "<stdin>";
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  error.file = path;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error.reason = "cannot open the script: " + std::string(std::strerror(errno));
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error.reason = "cannot read the script";
+    return false;
+  }
+  return true;
+}
+
+ScriptRunner::ScriptRunner(host::Runtime& runtime) : runtime_(runtime), scene_(runtime) {}
+
+bool ScriptRunner::Load(std::string& why) {
+  if (!ReadCommandTable(runtime_.plugin(), rows_, why)) return false;
+  exports_.clear();
+  for (const CommandRow& row : rows_) {
+    if (row.parameters.size() > kMaxSlots) {
+      why = row.words + " has more than " + std::to_string(kMaxSlots) + " parameters";
+      return false;
+    }
+    FARPROC function = runtime_.PluginExport<FARPROC>(row.exportName.c_str());
+    if (function == nullptr) {
+      why = "string " + std::to_string(row.id) + " names " + row.exportName +
+            ", which the plug-in does not export";
+      return false;
+    }
+    exports_.push_back(function);
+  }
+  return true;
+}
+
+const ScriptRunner::Location& ScriptRunner::Current() { return current; }
+
+const CommandRow* ScriptRunner::FindCommand(const std::string& words,
+                                            const std::string& parameters) const {
+  for (const CommandRow& row : rows_) {
+    if (row.words == words && row.parameters == parameters) return &row;
+  }
+  return nullptr;
+}
+
+CallValue ScriptRunner::Call(const CommandRow& row, const uint32_t* slots) const {
+  const size_t index = static_cast<size_t>(&row - rows_.data());
+  return CallExport(exports_[index], row.result, slots, row.parameters.size());
+}
+
+bool ScriptRunner::Run(const std::string& file, const std::string& text, ScriptError& error) {
+  error = ScriptError();
+  error.file = file;
+  current.file = file;
+  const std::vector<std::string> lines = Lines(text);
+  int blockStart = 0;  // the line of an open remstart
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int line = static_cast<int>(i + 1);
+    const std::string first = FirstWord(lines[i]);
+    if (blockStart > 0) {
+      if (first == "remend") blockStart = 0;
+      continue;
+    }
+    if (first == "remstart") {
+      blockStart = line;
+      continue;
+    }
+    Statement statement;
+    std::string why;
+    if (!ParseStatement(StripComment(lines[i]), statement, why) ||
+        (!statement.words.empty() && !RunStatement(statement, line, why))) {
+      error.line = line;
+      error.reason = why;
+      return false;
+    }
+  }
+  if (blockStart > 0) {
+    error.line = blockStart;
+    error.reason = "remstart without remend";
+    return false;
+  }
+  return true;
+}
+
+bool ScriptRunner::RunStatement(const Statement& statement, int line, std::string& why) {
+  const std::string words = statement.Words();
+  std::vector<size_t> rows;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].words == words) rows.push_back(i);
+  }
+  if (!rows.empty()) return CallPlugin(statement, rows, line, why);
+
+  const std::vector<std::string> forms = scene_.FormsOf(words);
+  if (forms.empty()) {
+    why = "unknown statement " + words;
+    if (statement.words.front() == "ZR") why += " (Mirelo.dll declares no such command)";
+    return false;
+  }
+  const int form = ChooseForm(words, forms, statement.arguments, why);
+  return form >= 0 && scene_.Run(statement, form, why);
+}
+
+bool ScriptRunner::CallPlugin(const Statement& statement, const std::vector<size_t>& rows, int line,
+                              std::string& why) {
+  std::vector<std::string> forms;
+  for (size_t i : rows) forms.push_back(rows_[i].parameters);
+  const int form = ChooseForm(statement.Words(), forms, statement.arguments, why);
+  if (form < 0) return false;
+  const CommandRow& row = rows_[rows[static_cast<size_t>(form)]];
+
+  uint32_t slots[kMaxSlots] = {};
+  for (size_t a = 0; a < row.parameters.size(); ++a) {
+    const Argument& argument = statement.arguments[a];
+    if (row.parameters[a] == 'L') {
+      slots[a] = static_cast<uint32_t>(argument.intValue);
+    } else {
+      std::memcpy(&slots[a], &argument.floatValue, sizeof slots[a]);
+    }
+  }
+
+  current.line = line;
+  current.words = row.words;
+  runtime_.TakeMessageBoxes();
+  CallRecord call;
+  call.line = line;
+  call.row = &row;
+  call.slots = slots;
+  call.result = Call(row, slots);
+  call.pick = runtime_.pickResult();
+  call.messages = runtime_.TakeMessageBoxes();
+  if (out_ != nullptr) {
+    const std::string text = CallLine(call) + "\n";
+    std::fwrite(text.data(), 1, text.size(), out_);
+    std::fflush(out_);
+  }
+  return true;
+}
+
+}  // namespace runner

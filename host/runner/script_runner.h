@@ -1,0 +1,72 @@
+// Runs runner scripts against a stand-in runtime with Mirelo.dll bound: scene statements set up
+// the host, plug-in statements call the command whose row they fit, and each plug-in call is
+// written as one JSON line. The first failing statement stops the run with its location.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/runner/command_table.h"
+#include "host/runner/plugin_call.h"
+#include "host/runner/scene_statements.h"
+#include "host/runtime/host_runtime.h"
+
+namespace runner {
+
+struct ScriptError {
+  std::string file;
+  int line = 0;  // 0 when the error concerns the whole file
+  std::string reason;
+};
+
+// "file:line: error: reason", or "file: error: reason" without a line.
+std::string Describe(const ScriptError& error);
+
+// The text of a script file, or of standard input for "-"; false when it cannot be read.
+bool ReadScript(const std::string& path, std::string& text, ScriptError& error);
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(host::Runtime& runtime);
+
+  // Reads the plug-in's command table and resolves every row's export; false with the reason
+  // when the table is unreadable or names an export the plug-in lacks.
+  bool Load(std::string& why);
+
+  // Where call lines go; null writes none.
+  void SetOutput(FILE* out) { out_ = out; }
+
+  // Runs every statement of the script; false with the error of the first that fails.
+  bool Run(const std::string& file, const std::string& text, ScriptError& error);
+
+  const std::vector<CommandRow>& commands() const { return rows_; }
+  // The row with these words and parameter letters, or null.
+  const CommandRow* FindCommand(const std::string& words, const std::string& parameters) const;
+  // Calls the row's export with one slot per parameter letter.
+  CallValue Call(const CommandRow& row, const uint32_t* slots) const;
+
+  const SceneRecord& scene() const { return scene_.record(); }
+  host::Runtime& runtime() { return runtime_; }
+
+  // The statement being run, for a report when the plug-in faults.
+  struct Location {
+    std::string file;
+    int line = 0;
+    std::string words;
+  };
+  static const Location& Current();
+
+ private:
+  bool RunStatement(const Statement& statement, int line, std::string& why);
+  bool CallPlugin(const Statement& statement, const std::vector<size_t>& rows, int line,
+                  std::string& why);
+
+  host::Runtime& runtime_;
+  Scene scene_;
+  std::vector<CommandRow> rows_;
+  std::vector<FARPROC> exports_;  // one per row
+  FILE* out_ = nullptr;
+};
+
+}  // namespace runner

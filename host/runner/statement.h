@@ -1,0 +1,44 @@
+// One line of a runner script: its comment removed, its command words and its numeric
+// arguments, each argument kept as written together with its integer and float readings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct Argument {
+  std::string text;        // as written
+  bool integer = false;    // written without a decimal point or exponent
+  bool fitsInt = false;    // an integer literal within the 32-bit signed range
+  int32_t intValue = 0;    // valid when fitsInt
+  bool fitsFloat = false;  // finite when read as a 32-bit float
+  float floatValue = 0.0f;
+};
+
+struct Statement {
+  std::vector<std::string> words;  // upper case
+  std::vector<Argument> arguments;
+  std::string Words() const;  // the words joined by single spaces
+};
+
+// The line without its comment: from "`" or "//" to the end of the line, or the whole line when
+// its first word is "rem". The words "remstart" and "remend" are left for the reader of the
+// script, which skips the lines between them.
+std::string StripComment(const std::string& line);
+
+// The first word of a line, lower case, or empty.
+std::string FirstWord(const std::string& line);
+
+// Reads a number as the language writes it: optional sign, digits with an optional decimal
+// point and fraction (or a point and a fraction), optional exponent. False when the text is not
+// such a number.
+bool ReadNumber(const std::string& text, Argument& argument);
+
+// Parses a line without its comment into words and arguments: words first, then the arguments
+// separated by commas, optionally enclosed in one pair of parentheses. False with the reason
+// when the line is malformed; an empty line gives a statement without words.
+bool ParseStatement(const std::string& code, Statement& statement, std::string& why);
+
+}  // namespace runner

@@ -1,0 +1,195 @@
+// The runner's reading of the command table and its choice of row for a statement: every row
+// of the full table parses into its fields, the two "ZR CONVERT 3D TO 2D" rows are told apart
+// by their arguments, and the table the DLL of this build declares reads back as written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/runner/command_table.h"
+#include "host/runner/overload.h"
+#include "host/runtime/host_runtime.h"
+#include "tests/plugin/command_table.h"
+
+namespace {
+
+std::vector<runner::CommandRow> FullTable() {
+  std::vector<runner::CommandRow> rows;
+  for (const CommandRow& entry : kCommandTable) {
+    runner::CommandRow row;
+    std::string why;
+    EXPECT_TRUE(runner::ParseCommandRow(entry.id, entry.text, row, why)) << entry.text << why;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<runner::Argument> Arguments(const std::vector<std::string>& texts) {
+  std::vector<runner::Argument> arguments;
+  for (const std::string& text : texts) {
+    runner::Argument argument;
+    EXPECT_TRUE(runner::ReadNumber(text, argument)) << text;
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+// The export the runner would call for a statement, or the reason it calls none.
+std::string Dispatch(const std::vector<runner::CommandRow>& rows, const std::string& words,
+                     const std::vector<std::string>& arguments) {
+  std::vector<std::string> forms;
+  std::vector<const runner::CommandRow*> candidates;
+  for (const runner::CommandRow& row : rows) {
+    if (row.words != words) continue;
+    forms.push_back(row.parameters);
+    candidates.push_back(&row);
+  }
+  std::string why;
+  const int chosen = runner::ChooseForm(words, forms, Arguments(arguments), why);
+  return chosen < 0 ? "error: " + why : candidates[static_cast<size_t>(chosen)]->exportName;
+}
+
+TEST(CommandTable, RowsSplitIntoWordsLettersExportAndHelp) {
+  struct Case {
+    unsigned id;
+    const char* words;
+    char result;
+    const char* parameters;
+    const char* exportName;
+    const char* help;
+  };
+  const Case cases[] = {
+      {2, "ZR PICK LIMB", 'L', "LLLLLL", "ZR_Basic3D_PickLimb",
+       "Camera Number, X, Y, Object Number, Limb Start, Limb End"},
+      {7, "ZR GET PICK POLY", 'L', "", "ZR_GetPickPoly", ""},
+      {8, "ZR GET CAMERA FOV", 'O', "L", "ZR_Camera_GetCameraFOV", "Camera Number"},
+      {13, "ZR GET CAMERA VIEW WIDTH", 'L', "L", "ZR_Camera_GetCameraWidth", "Camera Number"},
+      {16, "ZR CONVERT 3D TO 2D", 0, "LFFF", "ZR_Camera_Convert3DTo2D", "Camera Number, X, Y, Z"},
+      {17, "ZR CONVERT 3D TO 2D", 0, "LL", "ZR_Camera_Convert3DTo2DVector",
+       "Camera Number, Vector3Source"},
+      {22, "ZR SET MATRIX4 ELEMENT", 0, "LLF", "ZR_Vectors_SetMatrixElement",
+       "Matrix4Result, Element Number, Value"},
+      {24, "ZR INTERSECT LIMB", 'O', "LLFFFFFF", "ZR_Basic3D_IntersectLimb",
+       "Object Number, Limb Number, X, Y, Z, ToX, ToY, ToZ"},
+  };
+  const std::vector<runner::CommandRow> rows = FullTable();
+  ASSERT_EQ(rows.size(), 19u);
+  for (const Case& c : cases) {
+    const runner::CommandRow* row = nullptr;
+    for (const runner::CommandRow& r : rows) {
+      if (r.id == c.id) row = &r;
+    }
+    ASSERT_NE(row, nullptr) << c.id;
+    EXPECT_EQ(row->words, c.words) << c.id;
+    EXPECT_EQ(row->result, c.result) << c.id;
+    EXPECT_EQ(row->parameters, c.parameters) << c.id;
+    EXPECT_EQ(row->exportName, c.exportName) << c.id;
+    EXPECT_EQ(row->help, c.help) << c.id;
+  }
+}
+
+TEST(CommandTable, MalformedRowsAreRefused) {
+  const char* rows[] = {
+      "ZR GET CAMERA FOV[%OL",                             // no export
+      "ZR GET CAMERA FOV[%XL%ZR_Camera_GetCameraFOV%C",    // unknown result letter
+      "ZR GET CAMERA FOV[%OQ%ZR_Camera_GetCameraFOV%C",    // unknown parameter letter
+      "ZR GET CAMERA FOV[%%ZR_Camera_GetCameraFOV",        // result without a letter
+      "zr get camera fov[%OL%ZR_Camera_GetCameraFOV%C",    // lower-case words
+      "ZR  GET[%OL%ZR_Camera_GetCameraFOV%C",              // double space
+      "ZR GET CAMERA FOV[%OL%ZR_Camera_GetCameraFOV",      // parameters without help
+      "ZR GET PICK POLY[%L%ZR_GetPickPoly%Camera Number",  // help without parameters
+      "ZR A%L%B%C%D",                                      // five fields
+  };
+  for (const char* text : rows) {
+    runner::CommandRow row;
+    std::string why;
+    EXPECT_FALSE(runner::ParseCommandRow(1, text, row, why)) << text;
+    EXPECT_FALSE(why.empty()) << text;
+  }
+}
+
+TEST(CommandDispatch, TheTwoConvertRowsAreChosenByTheirArguments) {
+  const std::vector<runner::CommandRow> rows = FullTable();
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"0", "1.5", "-2", "3e1"}, "ZR_Camera_Convert3DTo2D"},
+      {{"0", "1", "2", "3"}, "ZR_Camera_Convert3DTo2D"},  // integers fit F
+      {{"0", "5"}, "ZR_Camera_Convert3DTo2DVector"},
+      {{"1", "240000003"}, "ZR_Camera_Convert3DTo2DVector"},
+      {{"0", "5.0"}, "error: argument 2 of ZR CONVERT 3D TO 2D (5.0) must be an integer"},
+      {{"0.0", "1", "2", "3"}, "error: argument 1 of ZR CONVERT 3D TO 2D (0.0) must be an integer"},
+      {{"0", "1", "2"}, "error: ZR CONVERT 3D TO 2D takes 2 or 4 arguments, not 3"},
+      {{}, "error: ZR CONVERT 3D TO 2D takes 2 or 4 arguments, not 0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dispatch(rows, "ZR CONVERT 3D TO 2D", c.arguments), c.expected) << c.arguments.size();
+  }
+}
+
+TEST(CommandDispatch, EveryRowIsReachedByArgumentsOfItsOwnLetters) {
+  const std::vector<runner::CommandRow> rows = FullTable();
+  for (const runner::CommandRow& row : rows) {
+    std::vector<std::string> arguments;
+    for (char letter : row.parameters) arguments.push_back(letter == 'L' ? "3" : "0.5");
+    EXPECT_EQ(Dispatch(rows, row.words, arguments), row.exportName) << row.id;
+  }
+}
+
+TEST(CommandDispatch, ExactLettersWinAndTiesGoToTheFirstForm) {
+  struct Case {
+    std::vector<std::string> forms;
+    std::vector<std::string> arguments;
+    int expected;
+  };
+  const Case cases[] = {
+      {{"FF", "LL"}, {"1", "2"}, 1},        // both fit; L L matches exactly
+      {{"FF", "LL"}, {"1.0", "2"}, 0},      // only F F fits
+      {{"LF", "FL"}, {"1", "2"}, 0},        // one exact fit each: the first form
+      {{"LF", "FL"}, {"1.5", "2"}, 1},      // only F L fits
+      {{"F"}, {"-7"}, 0},                   // an integer converts to a float
+      {{"L"}, {"2147483648"}, -1},          // past the 32-bit range
+      {{"L"}, {"-2147483648"}, 0},          // the most negative integer
+      {{"F"}, {"1e39"}, -1},                // not a finite float
+      {{"F"}, {"1e-50"}, 0},                // rounds to zero, still a float
+      {{"LL", "LLL"}, {"1", "2", "3"}, 1},  // by count
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(runner::ChooseForm("X", c.forms, Arguments(c.arguments), why), c.expected)
+        << c.forms[0] << " " << c.arguments[0];
+  }
+}
+
+TEST(CommandTable, TheDllsTableReadsBackAsLoadStringGivesIt) {
+  HMODULE module = LoadLibraryA((host::Runtime::ProgramDirectory() + "Mirelo.dll").c_str());
+  ASSERT_NE(module, nullptr);
+  std::vector<runner::CommandRow> rows;
+  std::string why;
+  ASSERT_TRUE(runner::ReadCommandTable(module, rows, why)) << why;
+  ASSERT_FALSE(rows.empty());
+  unsigned previous = 0;
+  for (const runner::CommandRow& row : rows) {
+    EXPECT_GT(row.id, previous);
+    previous = row.id;
+    bool declared = false;
+    for (const CommandRow& entry : kCommandTable) {
+      if (entry.id != row.id) continue;
+      declared = true;
+      runner::CommandRow expected;
+      ASSERT_TRUE(runner::ParseCommandRow(entry.id, entry.text, expected, why));
+      EXPECT_EQ(row.words, expected.words);
+      EXPECT_EQ(row.parameters, expected.parameters);
+      EXPECT_EQ(row.result, expected.result);
+      EXPECT_EQ(row.exportName, expected.exportName);
+      EXPECT_EQ(row.help, expected.help);
+    }
+    EXPECT_TRUE(declared) << row.id;
+    EXPECT_NE(GetProcAddress(module, row.exportName.c_str()), nullptr) << row.exportName;
+  }
+  FreeLibrary(module);
+}
+
+}  // namespace
