@@ -7,12 +7,6 @@ set(MIRELO_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(MIRELO_HOST_DIR ${MIRELO_BIN_DIR}/host)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 
-set(MIRELO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE @ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
-
 # Host-side programs link the C and C++ runtimes statically so that Wine needs no MinGW DLLs.
 set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
@@ -36,5 +30,14 @@ set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANG
 target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_libraries(Mirelo PRIVATE user32 kernel32)
 
-add_subdirectory(host)
-add_subdirectory(tests)
+# The stand-in runtime and the tests need Debian's libraries and run under Wine: they are built
+# only when cross-compiling from Linux.
+if(CMAKE_CROSSCOMPILING)
+  set(MIRELO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  add_subdirectory(host)
+  add_subdirectory(tests)
+endif()
