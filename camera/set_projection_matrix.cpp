@@ -10,8 +10,9 @@
 
 extern "C" void __cdecl ZR_Vectors_SetProjectionMatrix(int camera, int matrix) {
   if (!ModulesPresent({HostModule::Vectors})) return;
-  // Only Vectors is tested, yet the camera's record comes from the Camera module.
-  if (!ModuleBound(HostModule::Camera)) return;
+  // Only Vectors is tested, yet the camera's record comes from the Camera module. Without the
+  // host's reader there is no Matrix4 to copy, and zeros would replace the projection.
+  if (!ModuleBound(HostModule::Camera) || hostBinding.vectors.getMatrix == nullptr) return;
   const D3DXMATRIX source = HostCall(hostBinding.vectors.getMatrix, matrix);
   CameraRecord* record = CameraRecordOf(camera);
   if (record == nullptr) return;
