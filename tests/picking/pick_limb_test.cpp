@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
+#include "tests/picking/limb_missing_modules.h"
 
 namespace {
 
@@ -288,55 +289,14 @@ TEST_F(PickLimb, ProjectionWithoutInverseGivesNoHit) {
   ExpectNoPickResult();
 }
 
-struct Missing {
-  const char* name;
-  unsigned loaded;
-  unsigned named;
-  std::vector<std::string> boxes;
-};
-
 TEST(PickLimbModules, ReportsMissingModulesInOrderAndCallsNothing) {
-  const std::string basic3d = "DBProBasic3DDedug.dll not found";
-  const std::string vectors = "DBProVectorsDedug.dll not found";
-  const std::string camera = "DBProCameraDedug.dll not found";
-  const unsigned all = host::kAllModules;
-  const Missing cases[] = {
-      {"Basic3D", all, all & ~host::kBasic3D, {basic3d}},
-      {"Vectors", all, all & ~host::kVectors, {vectors}},
-      {"Camera", all & ~host::kCamera, all, {camera}},
-      {"Vectors and Camera", all & ~host::kCamera, all & ~host::kVectors, {vectors, camera}},
-      {"all three",
-       all & ~host::kCamera,
-       all & ~host::kBasic3D & ~host::kVectors,
-       {basic3d, vectors, camera}},
-  };
-  for (const Missing& c : cases) {
-    SCOPED_TRACE(c.name);
-    host::RuntimeOptions options;
-    options.loadedModules = c.loaded;
-    options.coreDataModules = c.named;
-    host::Runtime runtime(options);
-    ASSERT_EQ(runtime.error(), "");
-    const host::Basic3DScene scene = host::Basic3DSceneOf(runtime);
-    const host::VectorsScene vectorsScene = host::VectorsSceneOf(runtime);
-    ASSERT_EQ(scene.makeObject(kObject), 1);
-    ASSERT_EQ(scene.addLimb(kObject), 0);
-    ASSERT_EQ(scene.setLimbBox(kObject, 0, 10, 10, 10), 1);
-    scene.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
-    const int vectorsCalls = vectorsScene.callCount();
-
-    // -1, the no-hit result: 0 would claim that limb 0 was hit.
-    EXPECT_EQ(runtime.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, kObject, 0, 3), -1);
-    const auto shown = runtime.TakeMessageBoxes();
-    ASSERT_EQ(shown.size(), c.boxes.size());
-    for (size_t k = 0; k < shown.size(); ++k) {
-      EXPECT_EQ(shown[k].text, c.boxes[k]);
-      EXPECT_EQ(shown[k].caption, "MIRELO");
-    }
-    EXPECT_EQ(scene.callCount(), 0);
-    EXPECT_EQ(vectorsScene.callCount(), vectorsCalls);
-    EXPECT_EQ(runtime.pickResult().distance, 9.0f);
-  }
+  // -1, the no-hit result: 0 would claim that limb 0 was hit.
+  ExpectLimbCommandChecksModules(
+      kObject,
+      [](host::Runtime& runtime) {
+        return runtime.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, kObject, 0, 3);
+      },
+      -1);
 }
 
 }  // namespace
