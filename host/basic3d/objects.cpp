@@ -105,6 +105,7 @@ extern "C" void* __cdecl Basic3DGetInternalData(int object) {
   return o != nullptr ? &o->record : nullptr;
 }
 
+// The limb's own rotation about x, in degrees, as a float's bits; 0.0 for no limb.
 extern "C" uint32_t __cdecl Basic3DGetLimbXDirection(int object, int limb) {
   CountBasic3DCall();
   const Limb* l = FindLimb(object, limb);
