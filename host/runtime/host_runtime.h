@@ -30,6 +30,14 @@ struct RuntimeOptions {
   std::string pluginPath;                  // empty: Mirelo.dll beside the program
 };
 
+// Modules and plug-in loaded, but the plug-in not yet bound: for programs that bind the
+// plug-in's own objects themselves, or that look at the state before binding.
+inline RuntimeOptions UnboundOptions() {
+  RuntimeOptions options;
+  options.bind = false;
+  return options;
+}
+
 // The four pick-result variables, read through the host's own getters.
 struct PickResult {
   float x, y, z, distance;

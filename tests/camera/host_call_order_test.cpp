@@ -80,13 +80,7 @@ class HostCallOrder : public ::testing::Test {
     return m;
   }
 
-  static host::RuntimeOptions Unbound() {
-    host::RuntimeOptions options;
-    options.bind = false;
-    return options;
-  }
-
-  host::Runtime runtime_{Unbound()};
+  host::Runtime runtime_{host::UnboundOptions()};
   host::CameraScene camera_ = {};
   host::VectorsScene vectors_ = {};
 };

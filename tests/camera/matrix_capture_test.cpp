@@ -50,13 +50,7 @@ class MatrixCapture : public ::testing::Test {
 
   static std::vector<float> Floats(const float* m) { return std::vector<float>(m, m + 16); }
 
-  host::RuntimeOptions Unbound() {
-    host::RuntimeOptions options;
-    options.bind = false;
-    return options;
-  }
-
-  host::Runtime runtime_{Unbound()};
+  host::Runtime runtime_{host::UnboundOptions()};
   host::CameraScene camera_ = {};
   host::VectorsScene vectors_ = {};
 };

@@ -12,9 +12,7 @@
 namespace {
 
 TEST(UnresolvedMatrixReader, SetCommandsChangeNothing) {
-  host::RuntimeOptions options;
-  options.bind = false;
-  host::Runtime runtime(options);
+  host::Runtime runtime(host::UnboundOptions());
   ASSERT_EQ(runtime.error(), "");
   BindHost(&runtime.coreData());
   hostBinding.vectors.getMatrix = nullptr;

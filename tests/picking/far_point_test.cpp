@@ -88,14 +88,7 @@ class FarPoint : public ::testing::TestWithParam<CameraCase> {
     UnbindHost();
   }
 
-  host::Runtime runtime_{Unbound()};
-
- private:
-  static host::RuntimeOptions Unbound() {
-    host::RuntimeOptions options;
-    options.bind = false;
-    return options;
-  }
+  host::Runtime runtime_{host::UnboundOptions()};
 };
 
 TEST_P(FarPoint, AllThreeCommandsBuildTheSamePoint) {

@@ -11,9 +11,7 @@
 namespace {
 
 TEST(IntersectLimbWithoutCurrentCamera, GivesNoHit) {
-  host::RuntimeOptions options;
-  options.bind = false;
-  host::Runtime runtime(options);
+  host::Runtime runtime(host::UnboundOptions());
   ASSERT_EQ(runtime.error(), "");
   BindHost(&runtime.coreData());
   const host::Basic3DScene scene = host::Basic3DSceneOf(runtime);

@@ -167,13 +167,7 @@ class MatrixHostCalls : public ::testing::Test {
     return expected;
   }
 
-  host::RuntimeOptions Unbound() {
-    host::RuntimeOptions options;
-    options.bind = false;
-    return options;
-  }
-
-  host::Runtime runtime_{Unbound()};
+  host::Runtime runtime_{host::UnboundOptions()};
   host::MatrixScene matrix_ = {};
 };
 

@@ -31,9 +31,7 @@ TEST(Binding, CreatesTheReservedVectorsAndMatrices) {
 }
 
 TEST(Binding, CreatesNothingBeforeTheCoreDataArrives) {
-  RuntimeOptions options;
-  options.bind = false;
-  Runtime runtime(options);
+  Runtime runtime(host::UnboundOptions());
   ASSERT_EQ(runtime.error(), "");
   EXPECT_EQ(host::VectorsSceneOf(runtime).callCount(), 0);
   runtime.Bind();
