@@ -6,7 +6,7 @@ NAT_BUILD  := $(BUILD)/native
 JOBS       ?= $(shell nproc)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build test test-native test-windows demo fuzz bench format clean
+.PHONY: all deps configure build test demo fuzz bench format clean
 
 all: build
 
