@@ -4,6 +4,7 @@
 
 #include "host/basic3d/basic3d_api.h"
 #include "host/basic3d/basic3d_internal.h"
+#include "host/common/float_bits.h"
 
 // The pick-result variables: 32-bit float bits, read by the getters in pick_getters.S.
 extern "C" {
@@ -17,12 +18,6 @@ namespace {
 
 int callCount = 0;
 
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 }  // namespace
 
 void CountBasic3DCall() { ++callCount; }
@@ -35,10 +30,10 @@ extern "C" bool __cdecl Basic3DGetFVFValueOffsetMap(uint32_t fvf, HostOffsetMap*
 }
 
 extern "C" void __cdecl HostBasic3D_SetPickResult(float x, float y, float z, float distance) {
-  hostPickVectorX = Bits(x);
-  hostPickVectorY = Bits(y);
-  hostPickVectorZ = Bits(z);
-  hostPickDistance = Bits(distance);
+  hostPickVectorX = BitsOf(x);
+  hostPickVectorY = BitsOf(y);
+  hostPickVectorZ = BitsOf(z);
+  hostPickDistance = BitsOf(distance);
 }
 
 extern "C" uint32_t* __cdecl HostBasic3D_PickVariable(int which) {

@@ -12,6 +12,7 @@
 
 #include "host/basic3d/basic3d_api.h"
 #include "host/basic3d/basic3d_internal.h"
+#include "host/common/float_bits.h"
 
 namespace {
 
@@ -51,12 +52,6 @@ Limb* FindLimb(int object, int limb) {
   Object* o = FindObject(object);
   if (o == nullptr || limb < 0 || limb >= static_cast<int>(o->limbs.size())) return nullptr;
   return o->limbs[static_cast<size_t>(limb)].get();
-}
-
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 // glm multiplies column vectors, so the row-vector product A * B of the host is B * A here; the
@@ -109,7 +104,7 @@ extern "C" void* __cdecl Basic3DGetInternalData(int object) {
 extern "C" uint32_t __cdecl Basic3DGetLimbXDirection(int object, int limb) {
   CountBasic3DCall();
   const Limb* l = FindLimb(object, limb);
-  return Bits(l != nullptr ? l->placement.rotationDegrees.x : 0.0f);
+  return BitsOf(l != nullptr ? l->placement.rotationDegrees.x : 0.0f);
 }
 
 extern "C" int __cdecl HostBasic3D_MakeObject(int object) {

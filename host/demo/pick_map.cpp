@@ -10,16 +10,11 @@
 #include <cstring>
 #include <limits>
 
+#include "host/common/float_bits.h"
 #include "host/demo/limb_scale.h"
 
 namespace demo {
 namespace {
-
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
   LARGE_INTEGER frequency;
@@ -139,8 +134,8 @@ bool MakePickMap(runner::ScriptRunner& runner, int camera, int width, int height
   }
 
   for (const runner::SceneObject& object : scene.objects) {
-    const uint32_t slots[4] = {cameraSlot, Bits(object.position[0]), Bits(object.position[1]),
-                               Bits(object.position[2])};
+    const uint32_t slots[4] = {cameraSlot, BitsOf(object.position[0]), BitsOf(object.position[1]),
+                               BitsOf(object.position[2])};
     runner.Call(*commands.convert3DTo2D, slots);
     const host::PickResult screen = runtime.pickResult();
     map.markers.push_back({object.number, screen.x, screen.y, screen.distance});

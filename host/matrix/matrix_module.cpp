@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "host/common/float_bits.h"
 #include "host/matrix/matrix_api.h"
 #include "host/matrix/matrix_data.h"
 
@@ -30,16 +31,10 @@ Terrain* Find(int matrix) {
   return it == terrains.end() ? nullptr : &it->second;
 }
 
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 uint32_t PositionBits(int matrix, int axis) {
   ++callCount;
   const Terrain* t = Find(matrix);
-  return Bits(t != nullptr ? t->position[axis] : 0.0f);
+  return BitsOf(t != nullptr ? t->position[axis] : 0.0f);
 }
 
 // Corner c (0..3) of a tile as grid offsets: (0, 0), (0, 1), (1, 1), (1, 0).

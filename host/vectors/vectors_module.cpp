@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 
+#include "host/common/float_bits.h"
 #include "host/common/peer_module.h"
 #include "host/vectors/vectors_api.h"
 
@@ -30,12 +31,6 @@ glm::vec3* VectorOf(int id) {
 glm::mat4* MatrixOf(int id) {
   auto it = values.find(id);
   return it != values.end() && it->second.kind == 4 ? &it->second.matrix : nullptr;
-}
-
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 int Make(int id, int kind) {
@@ -76,19 +71,19 @@ extern "C" void __cdecl VectorsSetVector3(int id, float x, float y, float z) {
 extern "C" uint32_t __cdecl VectorsGetXVector3(int id) {
   ++callCount;
   const glm::vec3* v = VectorOf(id);
-  return Bits(v != nullptr ? v->x : 0.0f);
+  return BitsOf(v != nullptr ? v->x : 0.0f);
 }
 
 extern "C" uint32_t __cdecl VectorsGetYVector3(int id) {
   ++callCount;
   const glm::vec3* v = VectorOf(id);
-  return Bits(v != nullptr ? v->y : 0.0f);
+  return BitsOf(v != nullptr ? v->y : 0.0f);
 }
 
 extern "C" uint32_t __cdecl VectorsGetZVector3(int id) {
   ++callCount;
   const glm::vec3* v = VectorOf(id);
-  return Bits(v != nullptr ? v->z : 0.0f);
+  return BitsOf(v != nullptr ? v->z : 0.0f);
 }
 
 extern "C" void __cdecl VectorsTransformVectorCoordinates3(int result, int source, int matrix) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/float_bits.h"
 #include "host/runtime/scene_api.h"
 
 namespace {
@@ -61,12 +62,6 @@ Vec PointAtDevice(const CameraSetup& c, double nx, double ny, double depth) {
   const Axes axes = AxesOf(c);
   const double t = HalfHeightAtUnitDepth(c);
   return c.eye + depth * (axes.forward + (nx * t * c.aspect) * axes.right + (ny * t) * axes.up);
-}
-
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 // A tolerance of a few float steps at the size of `expected`.
@@ -160,9 +155,9 @@ TEST_F(Conversion, FullDisplayViewGivesTheHostProjectionAndTheViewDepth) {
       To2D(i, world);
       const host::PickResult pick = runtime_.pickResult();
       const Vec host = HostProjection(i, world);
-      EXPECT_EQ(Bits(pick.x), Bits(float(host.x))) << "camera " << i << " point " << d.x;
-      EXPECT_EQ(Bits(pick.y), Bits(float(host.y))) << "camera " << i << " point " << d.x;
-      EXPECT_EQ(Bits(pick.z), Bits(0.0f));
+      EXPECT_EQ(BitsOf(pick.x), BitsOf(float(host.x))) << "camera " << i << " point " << d.x;
+      EXPECT_EQ(BitsOf(pick.y), BitsOf(float(host.y))) << "camera " << i << " point " << d.x;
+      EXPECT_EQ(BitsOf(pick.z), BitsOf(0.0f));
       // The geometry: device coordinates to pixels of the whole 640 x 480 display.
       const double size = Length(kCameras[i].eye) + Length(world);
       EXPECT_NEAR(pick.x, (d.x + 1.0) * 320.0, PixelTolerance(320.0, size, d.z)) << i;
@@ -247,10 +242,10 @@ TEST_F(Conversion, BothFormsAgreeBitForBitAndTheVectorIsOnlyRead) {
     basic3d_.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
     runtime_.Call<void>("ZR_Camera_Convert3DTo2DVector", 4, kPoint);
     const host::PickResult byVector = runtime_.pickResult();
-    EXPECT_EQ(Bits(byVector.x), Bits(byFloats.x)) << p.x;
-    EXPECT_EQ(Bits(byVector.y), Bits(byFloats.y)) << p.x;
-    EXPECT_EQ(Bits(byVector.z), Bits(byFloats.z)) << p.x;
-    EXPECT_EQ(Bits(byVector.distance), Bits(byFloats.distance)) << p.x;
+    EXPECT_EQ(BitsOf(byVector.x), BitsOf(byFloats.x)) << p.x;
+    EXPECT_EQ(BitsOf(byVector.y), BitsOf(byFloats.y)) << p.x;
+    EXPECT_EQ(BitsOf(byVector.z), BitsOf(byFloats.z)) << p.x;
+    EXPECT_EQ(BitsOf(byVector.distance), BitsOf(byFloats.distance)) << p.x;
     float source[3];
     ASSERT_TRUE(vectors_.getVector(kPoint, source));
     EXPECT_EQ(source[0], float(p.x));
@@ -311,7 +306,7 @@ TEST_F(Conversion, CentrePixelLiesAlongTheLineOfSight) {
 TEST_F(Conversion, TwoDToThreeDLeavesThePickDistanceAsItWas) {
   basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 77.25f);
   To3D(0, 100, 200, 15.0f);
-  EXPECT_EQ(Bits(runtime_.pickResult().distance), Bits(77.25f));
+  EXPECT_EQ(BitsOf(runtime_.pickResult().distance), BitsOf(77.25f));
   EXPECT_NE(runtime_.pickResult().x, 1.0f);
 }
 
@@ -371,15 +366,19 @@ TEST_F(Conversion, UnknownCameraGivesZeroWithoutAReport) {
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     To2D(camera, {1.0, 2.0, 3.0});
     const host::PickResult byFloats = runtime_.pickResult();
-    EXPECT_EQ(Bits(byFloats.x) | Bits(byFloats.y) | Bits(byFloats.z) | Bits(byFloats.distance), 0u);
+    EXPECT_EQ(
+        BitsOf(byFloats.x) | BitsOf(byFloats.y) | BitsOf(byFloats.z) | BitsOf(byFloats.distance),
+        0u);
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     runtime_.Call<void>("ZR_Camera_Convert3DTo2DVector", camera, kPoint);
     const host::PickResult byVector = runtime_.pickResult();
-    EXPECT_EQ(Bits(byVector.x) | Bits(byVector.y) | Bits(byVector.z) | Bits(byVector.distance), 0u);
+    EXPECT_EQ(
+        BitsOf(byVector.x) | BitsOf(byVector.y) | BitsOf(byVector.z) | BitsOf(byVector.distance),
+        0u);
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     To3D(camera, 10, 10, 5.0f);
     const host::PickResult world = runtime_.pickResult();
-    EXPECT_EQ(Bits(world.x) | Bits(world.y) | Bits(world.z), 0u);
+    EXPECT_EQ(BitsOf(world.x) | BitsOf(world.y) | BitsOf(world.z), 0u);
     EXPECT_EQ(world.distance, 4.0f);
   }
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
@@ -410,20 +409,20 @@ TEST_F(Conversion, ZeroSizedViewOrDisplayGivesZeroWithoutFault) {
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     To2D(0, {1.0, 2.0, 30.0});
     host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(Bits(pick.x) | Bits(pick.y) | Bits(pick.z) | Bits(pick.distance), 0u)
+    EXPECT_EQ(BitsOf(pick.x) | BitsOf(pick.y) | BitsOf(pick.z) | BitsOf(pick.distance), 0u)
         << z.view.width << "x" << z.view.height << " on " << z.displayWidth;
 
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     runtime_.Call<void>("ZR_Camera_Convert3DTo2DVector", 0, kPoint);
     pick = runtime_.pickResult();
-    EXPECT_EQ(Bits(pick.x) | Bits(pick.y) | Bits(pick.z) | Bits(pick.distance), 0u);
+    EXPECT_EQ(BitsOf(pick.x) | BitsOf(pick.y) | BitsOf(pick.z) | BitsOf(pick.distance), 0u);
 
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     To3D(0, 5, 5, 10.0f);
     pick = runtime_.pickResult();
     EXPECT_EQ(pick.distance, 4.0f);
     if (z.affects2DTo3D) {
-      EXPECT_EQ(Bits(pick.x) | Bits(pick.y) | Bits(pick.z), 0u);
+      EXPECT_EQ(BitsOf(pick.x) | BitsOf(pick.y) | BitsOf(pick.z), 0u);
     } else {
       EXPECT_NEAR(Length(PickVector() - eye), 10.0, Near(10.0));
     }

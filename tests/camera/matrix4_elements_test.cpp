@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/camera/camera_data.h"
+#include "host/common/float_bits.h"
 #include "host/runtime/scene_api.h"
 #include "plugin/d3dx_matrix.h"
 
@@ -17,13 +18,7 @@ namespace {
 constexpr int kMatrix = 800;
 constexpr int kIdentityWorkMatrix = 240000009;  // set to the identity when the plug-in binds
 
-uint32_t Bits(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-std::vector<uint32_t> BitsOf(const float* m) {
+std::vector<uint32_t> MatrixBits(const float* m) {
   std::vector<uint32_t> bits(16);
   std::memcpy(bits.data(), m, 64);
   return bits;
@@ -58,7 +53,7 @@ class Matrix4Elements : public ::testing::Test {
   std::vector<uint32_t> Read(int matrix) {
     float m[16];
     EXPECT_TRUE(vectors_.readMatrix(matrix, m));
-    return BitsOf(m);
+    return MatrixBits(m);
   }
 
   host::Runtime runtime_;
@@ -104,7 +99,7 @@ TEST_F(Matrix4Elements, NumbersFollowTheRowByRowMembers) {
 
 TEST_F(Matrix4Elements, OutOfRangeNumbersReadZero) {
   for (int element : {16, -1, 17, 255, -16, INT_MAX, INT_MIN}) {
-    EXPECT_EQ(Bits(Get(kMatrix, element)), Bits(0.0f)) << element;
+    EXPECT_EQ(BitsOf(Get(kMatrix, element)), BitsOf(0.0f)) << element;
   }
   EXPECT_EQ(Get(kMatrix, 15), 16.0f);
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
@@ -122,10 +117,10 @@ TEST_F(Matrix4Elements, SettingAnElementChangesItAlone) {
   for (const SetCase& c : cases) {
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kDistinct));
     Set(kMatrix, c.element, c.value);
-    std::vector<uint32_t> expected = BitsOf(kDistinct);
-    expected[c.element] = Bits(c.value);
+    std::vector<uint32_t> expected = MatrixBits(kDistinct);
+    expected[c.element] = BitsOf(c.value);
     EXPECT_EQ(Read(kMatrix), expected) << "element " << c.element;
-    EXPECT_EQ(Bits(Get(kMatrix, c.element)), Bits(c.value)) << "element " << c.element;
+    EXPECT_EQ(BitsOf(Get(kMatrix, c.element)), BitsOf(c.value)) << "element " << c.element;
   }
 }
 
@@ -161,7 +156,7 @@ TEST_F(Matrix4Elements, SettingElement12OfAnIdentityGivesItsTranslation) {
 TEST_F(Matrix4Elements, SettingOutOfRangeLeavesTheMatrixAsItWas) {
   for (int element : {16, -1, 1000, INT_MIN}) {
     Set(kMatrix, element, 99.0f);
-    EXPECT_EQ(Read(kMatrix), BitsOf(kDistinct)) << element;
+    EXPECT_EQ(Read(kMatrix), MatrixBits(kDistinct)) << element;
   }
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
 }
@@ -209,7 +204,7 @@ TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
 
   float m[16];
   ASSERT_TRUE(vectors.readMatrix(kMatrix, m));
-  EXPECT_EQ(BitsOf(m), BitsOf(kDistinct));
+  EXPECT_EQ(MatrixBits(m), MatrixBits(kDistinct));
   EXPECT_EQ(Snapshot(camera.record(0)), record);
   EXPECT_EQ(vectors.callCount(), 0);
 }
@@ -226,7 +221,7 @@ TEST(Matrix4ElementsWithoutCamera, ReadingWorksAndSettingChangesNothing) {
   runtime.Call<void>("ZR_Vectors_SetMatrixElement", kMatrix, 6, -1.0f);
   float m[16];
   ASSERT_TRUE(vectors.readMatrix(kMatrix, m));
-  EXPECT_EQ(BitsOf(m), BitsOf(kDistinct));
+  EXPECT_EQ(MatrixBits(m), MatrixBits(kDistinct));
   EXPECT_TRUE(runtime.TakeMessageBoxes().empty());
 }
 

@@ -6,16 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "host/common/float_bits.h"
 #include "host/matrix/matrix_data.h"
 #include "host/runtime/scene_api.h"
 
 namespace {
-
-float FromBits(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 class MatrixModule : public ::testing::Test {
  protected:
@@ -62,9 +57,9 @@ TEST_F(MatrixModule, EachTileIsFourCornerRecordsRelativeToThePosition) {
   // 3 by 2 tiles of 2 by 0.5 units.
   ASSERT_EQ(scene_.make(4, 6.0f, 1.0f, 3, 2), 1);
   scene_.position(4, 10.0f, -20.0f, 30.5f);
-  EXPECT_EQ(FromBits(positionX_(4)), 10.0f);
-  EXPECT_EQ(FromBits(positionY_(4)), -20.0f);
-  EXPECT_EQ(FromBits(positionZ_(4)), 30.5f);
+  EXPECT_EQ(FloatOf(positionX_(4)), 10.0f);
+  EXPECT_EQ(FloatOf(positionY_(4)), -20.0f);
+  EXPECT_EQ(FloatOf(positionZ_(4)), 30.5f);
 
   const auto records = Records(4);
   ASSERT_EQ(records.size(), 24u);

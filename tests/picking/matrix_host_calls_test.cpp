@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/float_bits.h"
 #include "host/runtime/scene_api.h"
 #include "plugin/commands.h"
 #include "plugin/host_binding.h"
@@ -17,12 +18,6 @@ namespace {
 
 HostBinding real;
 std::vector<std::string> calls;
-
-float FromBits(DWORD bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 void Print(std::ostringstream&) {}
 template <class First, class... Rest>
@@ -94,7 +89,7 @@ void __cdecl SetVector3(int id, float x, float y, float z) {
 }
 DWORD LogComponent(const char* name, DWORD(__cdecl* entry)(int), int id) {
   const DWORD bits = entry(id);
-  calls.push_back(Returned(Call(name, id), FromBits(bits)));
+  calls.push_back(Returned(Call(name, id), FloatOf(bits)));
   return bits;
 }
 DWORD __cdecl GetX(int id) { return LogComponent("GetXVector3", real.vectors.getXVector3, id); }
