@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/runtime/allocation_count.h"
+
 namespace host {
 namespace {
 
@@ -61,6 +63,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
     return;
   }
   if (!CaptureMessageBoxes(plugin_)) error_ += "plug-in imports no MessageBoxA\n";
+  CountAllocations(plugin_);
   if (options.bind) Bind();
 }
 

@@ -1,6 +1,7 @@
 // The stand-in language runtime: loads the host modules from bin/host/, builds the core data,
-// loads Mirelo.dll, captures its message boxes, calls its three entry points in order and
-// hands out its exports and the modules' scene functions. One runtime per process at a time.
+// loads Mirelo.dll, captures its message boxes, counts its allocations (AllocationCount),
+// calls its three entry points in order and hands out its exports and the modules' scene
+// functions. One runtime per process at a time.
 #pragma once
 
 #include <windows.h>
