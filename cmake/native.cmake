@@ -3,10 +3,23 @@
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
-add_library(mirelo_geometry STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
-                                   ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
-target_include_directories(mirelo_geometry PUBLIC ${CMAKE_SOURCE_DIR})
-target_compile_options(mirelo_geometry PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT_FLAGS} -O2)
+set(MIRELO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all
+                    -fno-omit-frame-pointer)
+
+# The geometry library; extra arguments are flags for it and for every program linking it.
+function(mirelo_geometry_library name)
+  add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
+                             ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT_FLAGS} -O2)
+  target_compile_options(${name} PUBLIC ${ARGN})
+  target_link_options(${name} PUBLIC ${ARGN})
+endfunction()
+
+mirelo_geometry_library(mirelo_geometry)
+# Linking this one builds a program and the geometry under the address and undefined-behaviour
+# sanitizers.
+mirelo_geometry_library(mirelo_geometry_sanitized ${MIRELO_SANITIZE})
 
 add_subdirectory(tests/native)
 add_subdirectory(fuzz)

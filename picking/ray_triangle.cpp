@@ -29,10 +29,15 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
 
 }  // namespace
 
+// Both inside tests judge all three edges before combining the verdicts, which gives the same
+// result as stopping at the first edge that rejects: an edge's few multiplications cost less
+// than a branch on its verdict, which crossings near a triangle often mispredict.
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h) {
-  return EdgeAdmitsSpatial(a, b, normal, h) && EdgeAdmitsSpatial(b, c, normal, h) &&
-         EdgeAdmitsSpatial(c, a, normal, h);
+  const bool ab = EdgeAdmitsSpatial(a, b, normal, h);
+  const bool bc = EdgeAdmitsSpatial(b, c, normal, h);
+  const bool ca = EdgeAdmitsSpatial(c, a, normal, h);
+  return ab & bc & ca;
 }
 
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
@@ -43,8 +48,10 @@ bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Ve
   float magnitude = std::fabs(k);
   if (magnitude == 0.0f) magnitude = 1.0f;
   const float side = k / magnitude;
-  return EdgeAdmitsHorizontal(a, b, side, h) && EdgeAdmitsHorizontal(b, c, side, h) &&
-         EdgeAdmitsHorizontal(c, a, side, h);
+  const bool ab = EdgeAdmitsHorizontal(a, b, side, h);
+  const bool bc = EdgeAdmitsHorizontal(b, c, side, h);
+  const bool ca = EdgeAdmitsHorizontal(c, a, side, h);
+  return ab & bc & ca;
 }
 
 bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,

@@ -1,0 +1,71 @@
+// Runs the benchmarks with the console report, then prints the cost of RayTriangleTest over
+// Moller-Trumbore's for each pair of benchmarks named <case>/RayTriangleTest and
+// <case>/MollerTrumbore, from the time per triangle of their fastest runs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/fastest_run.h"
+
+namespace {
+
+const std::string kKernelName = "/RayTriangleTest";
+const std::string kReferenceName = "/MollerTrumbore";
+
+// The console report of each benchmark's fastest run, whose time per triangle it keeps.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> fastest;
+    for (const Run& run : runs) {
+      if (run.aggregate_name != kFastestRun) continue;
+      fastest.push_back(run);
+      const auto counter = run.counters.find("per_triangle");
+      if (!run.error_occurred && counter != run.counters.end())
+        perTriangle_[run.run_name.function_name] = counter->second.value;
+    }
+    ConsoleReporter::ReportRuns(fastest.empty() ? runs : fastest);
+  }
+
+  void PrintRatios() const {
+    std::printf("\nRayTriangleTest / MollerTrumbore, time per triangle:\n");
+    for (const auto& [name, kernel] : perTriangle_) {
+      if (name.size() <= kKernelName.size() ||
+          name.compare(name.size() - kKernelName.size(), kKernelName.size(), kKernelName) != 0)
+        continue;
+      const std::string prefix = name.substr(0, name.size() - kKernelName.size());
+      const auto reference = perTriangle_.find(prefix + kReferenceName);
+      if (reference == perTriangle_.end()) continue;
+      std::printf("  %-30s %6.2f ns / %6.2f ns = %.2fx\n", prefix.c_str(), kernel * 1e9,
+                  reference->second * 1e9, kernel / reference->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> perTriangle_;  // seconds
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Interleaving spreads a passing slowdown of the machine over all benchmarks; a flag given on
+  // the command line comes later and wins.
+  std::vector<char*> args(argv, argv + argc + 1);  // with the closing null
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
