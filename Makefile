@@ -46,9 +46,14 @@ fuzz: configure
 	@cmake -S . -B $(NAT_BUILD) -DMIRELO_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
 	@cmake --build $(NAT_BUILD) -j$(JOBS) --target ray_triangle_fuzz_run
 
-# Benchmarks print figures only; nothing is judged.
+# Benchmarks: the ray-triangle kernel natively, then the whole commands in the 32-bit DLL under
+# Wine (figures in docs/performance.md). The Wine part fails when a command allocates or an
+# intersection disagrees with the bare kernel; its speed goals are printed, not enforced.
 bench: build
 	@$(NAT_BUILD)/bench/ray_triangle_bench
+	@scripts/wine-session start $(WIN_BUILD)
+	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/command_bench.exe || status=1; \
+	scripts/wine-session stop $(WIN_BUILD); exit $$status
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
