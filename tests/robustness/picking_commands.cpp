@@ -4,9 +4,11 @@
 // the polygon's number is 0 exactly when the distance is. A terrain matrix is locked and
 // unlocked once per intersection. A pick returns its no-hit value (-1 for limbs, 0 for
 // matrices) with the pick variables and the polygon cleared when the camera names nothing or its
-// view has no width or height; a winning number lies in the range and its hit is nearer than
-// the camera's far distance.
+// view has no width or height; a winning number lies in the range, its hit is nearer than the
+// camera's far distance, and the pick vector is as long as the pick distance. A terrain
+// distance is no longer than the segment.
 #include <algorithm>
+#include <cmath>
 
 #include "tests/robustness/sweep_commands.h"
 
@@ -116,6 +118,17 @@ void ExpectIntersectMatrix(const CallCheck& c) {
   const TerrainModel* t = c.scene.Terrain(matrix);
   ExpectIntersection(c, TerrainMayHit(c.scene, matrix), TrianglesCounted(t));
   ExpectLockedOnce(c, matrix, 1);
+  // The distance is measured in the world, along the segment: no more than its length, when
+  // the square of that length is a finite float.
+  double squared = 0.0;
+  for (size_t k = 0; k < 3; ++k) {
+    const double d = double(FloatOfBits(c.call.slots[4 + k])) - FloatOfBits(c.call.slots[1 + k]);
+    squared += d * d;
+  }
+  if (!(squared < 1e38)) return;
+  c.Expect(!(c.result.real > std::sqrt(squared) * (1 + 1e-5)),
+           "distance " + std::to_string(c.result.real) + " past the end of a segment " +
+               std::to_string(std::sqrt(squared)) + " long");
 }
 
 // Whether the pick can build its ray: a camera with a view of some width and height.
@@ -146,6 +159,19 @@ void ExpectPick(const CallCheck& c, int32_t noHit, int32_t first, int32_t last,
     c.Expect(distance > 0.0f && distance < farPlane, "pick distance " + Hex(c.after.pick[3]) +
                                                          " not between 0 and the far distance " +
                                                          Hex(BitsOfFloat(farPlane)));
+    // The pick vector runs from the camera along the ray, as long as the pick distance, when
+    // 32-bit floats can hold the ray: its far end, less the camera's position, keeps the ray's
+    // direction, and the square of its length is finite.
+    const double x = FloatOfBits(c.after.pick[0]);
+    const double y = FloatOfBits(c.after.pick[1]);
+    const double z = FloatOfBits(c.after.pick[2]);
+    const double length = std::sqrt(x * x + y * y + z * z);
+    const double eye = EyeDistanceOf(c.before, c.call.IntAt(0));
+    if (farPlane < 1e15f && eye < 100.0 * farPlane) {
+      c.Expect(std::fabs(length - distance) <= 1e-4 * distance,
+               "pick vector " + std::to_string(length) + " long, pick distance " +
+                   std::to_string(distance));
+    }
   }
 }
 

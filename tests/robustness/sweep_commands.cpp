@@ -1,6 +1,7 @@
 // The results the commands' own checks share.
 #include "tests/robustness/sweep_commands.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -44,4 +45,13 @@ float FarPlaneOf(const WorldSnapshot& s, int camera) {
     std::memcpy(&farPlane, found->second.data() + offsetof(HostCameraData, zFar), sizeof farPlane);
   }
   return farPlane;
+}
+
+double EyeDistanceOf(const WorldSnapshot& s, int camera) {
+  float eye[3] = {};
+  auto found = s.cameras.find(camera);
+  if (found != s.cameras.end()) {
+    std::memcpy(eye, found->second.data() + offsetof(HostCameraData, posX), sizeof eye);
+  }
+  return std::sqrt(double(eye[0]) * eye[0] + double(eye[1]) * eye[1] + double(eye[2]) * eye[2]);
 }

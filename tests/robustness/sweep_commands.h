@@ -79,4 +79,6 @@ void ExpectPickZero(const CallCheck& check);
 // The camera's view rectangle, or false when there is no such camera.
 bool ViewOf(const WorldSnapshot& snapshot, int camera, int32_t view[4]);
 float FarPlaneOf(const WorldSnapshot& snapshot, int camera);
+// How far the camera's position lies from the origin (0 for no camera).
+double EyeDistanceOf(const WorldSnapshot& snapshot, int camera);
 std::string Hex(uint32_t bits);
