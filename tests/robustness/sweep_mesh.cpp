@@ -112,7 +112,7 @@ LimbMesh ReadyMade(const host::Runtime& runtime, int object, int limb, SweepRand
   }
   if (made != 1) return before;  // the limb keeps what it had
   const HostMesh* mesh = MeshRecord(runtime, object, limb);
-  return {true, true, mesh->primitiveCount};
+  return {true, mesh->primitiveCount};
 }
 
 }  // namespace
@@ -121,7 +121,7 @@ LimbMesh SetRandomMesh(const host::Runtime& runtime, int object, int limb, Sweep
   const host::Basic3DScene scene = host::Basic3DSceneOf(runtime);
   const HostMesh* current = MeshRecord(runtime, object, limb);
   LimbMesh before;
-  if (current != nullptr) before = {true, true, current->primitiveCount};
+  if (current != nullptr) before = {true, current->primitiveCount};
   if (random.Percent(40)) return ReadyMade(runtime, object, limb, random, before);
 
   const uint32_t fvf = RandomFormat(random);
@@ -154,7 +154,6 @@ LimbMesh SetRandomMesh(const host::Runtime& runtime, int object, int limb, Sweep
     return before;
   }
   const bool hasVertexData = withVertices && vertexCount > 0 && map.vertexSize > 0;
-  return {true,
-          MayHit(fvf, hasVertexData, vertexCount, type, count, hasIndices ? &indices : nullptr),
+  return {MayHit(fvf, hasVertexData, vertexCount, type, count, hasIndices ? &indices : nullptr),
           count};
 }

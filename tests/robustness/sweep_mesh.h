@@ -7,9 +7,9 @@
 #include "host/runtime/scene_api.h"
 #include "tests/robustness/sweep_random.h"
 
+// What a limb holds: nothing, or a mesh of primitiveCount primitives.
 struct LimbMesh {
-  bool present = false;  // the limb has a mesh
-  bool mayHit = false;   // some triangle is read from positions the mesh holds
+  bool mayHit = false;  // some triangle is read from positions the mesh holds
   int primitiveCount = 0;
 };
 

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "host/runtime/allocation_count.h"
-
 WorldReader::WorldReader(const host::Runtime& runtime, const SweepScene& scene, ModuleSet modules)
     : runtime_(runtime),
       scene_(scene),
@@ -21,8 +19,9 @@ void WorldReader::Read(const std::vector<int32_t>& numbers, WorldSnapshot* s) co
   for (int camera : scene_.Cameras()) {
     std::memcpy(s->cameras[camera].data(), scene_.Camera(camera), kCameraRecordBytes);
   }
-  s->pickReadable = basic3d_.pickVariable != nullptr;
-  for (int k = 0; k < 4; ++k) s->pick[k] = s->pickReadable ? *basic3d_.pickVariable(k) : 0;
+  for (int k = 0; k < 4; ++k) {
+    s->pick[size_t(k)] = basic3d_.pickVariable != nullptr ? *basic3d_.pickVariable(k) : 0;
+  }
 
   s->values.clear();
   if (vectors_.kind != nullptr) {
@@ -52,7 +51,6 @@ void WorldReader::Read(const std::vector<int32_t>& numbers, WorldSnapshot* s) co
   __asm__ volatile("fnstcw %0" : "=m"(s->x87Control));
   __asm__ volatile("stmxcsr %0" : "=m"(s->sseControl));
   s->sseControl &= ~0x3Fu;
-  s->allocations = host::AllocationCount();
   s->moduleCalls = {basic3d_.callCount != nullptr ? basic3d_.callCount() : -1,
                     vectors_.callCount != nullptr ? vectors_.callCount() : -1,
                     matrix_.callCount != nullptr ? matrix_.callCount() : -1};

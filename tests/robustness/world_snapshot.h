@@ -1,7 +1,7 @@
 // Everything a command may or may not change, read from the stand-in host around one call:
 // every camera's record, the lock counts of the terrain matrices, the pick variables, the pick
-// polygon, the Vector3 and Matrix4 values, the allocations of Mirelo.dll and the calls into
-// each stand-in module that counts them.
+// polygon, the Vector3 and Matrix4 values, the calls into each stand-in module that counts them
+// and the floating-point control words.
 #pragma once
 
 #include <array>
@@ -49,14 +49,12 @@ constexpr size_t kCameraRecordBytes = 384;  // the host's layout; the module's o
 
 struct WorldSnapshot {
   std::map<int, std::array<unsigned char, kCameraRecordBytes>> cameras;  // existing cameras
-  bool pickReadable = false;  // the Basic3D module is loaded
   std::array<uint32_t, 4> pick = {};
   PickPoly poly;
   std::map<int, ValueState> values;         // the scene's and the call's numbers, reserved IDs too
   std::map<int, std::array<int, 2>> locks;  // matrix number: lock and unlock calls so far
   std::vector<int> lockedTerrains;          // the scene's terrain matrices that are locked
-  unsigned long allocations = 0;
-  std::array<int, 3> moduleCalls = {};  // Basic3D, Vectors, Matrix; -1 when not loaded
+  std::array<int, 3> moduleCalls = {};      // Basic3D, Vectors, Matrix; -1 when not loaded
   uint16_t x87Control = 0;
   uint32_t sseControl = 0;  // MXCSR without its sticky exception flags
 };
