@@ -84,8 +84,9 @@ void OfferMesh(const sMesh& mesh, const Segment& segment, NearestHit* search) {
   const uint16_t* index = mesh.indexData;
   switch (mesh.primitiveType) {
     case kTriangleList:
-      // A list too long for its vertices is read through its index list.
-      if (3u * uint32_t(mesh.primitiveCount) <= mesh.vertexCount) {
+      // A list too long for its vertices is read through its index list. The product is
+      // taken in 64 bits: a count past 2^32 / 3 must not wrap round to look short.
+      if (3ull * uint32_t(mesh.primitiveCount) <= mesh.vertexCount) {
         const auto direct = [](uint32_t i) { return VertexNumbers{3 * i, 3 * i + 1, 3 * i + 2}; };
         OfferTriangles(mesh, direct, segment, search);
       } else if (index != nullptr) {

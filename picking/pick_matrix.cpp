@@ -17,9 +17,11 @@ extern "C" int __cdecl ZR_Matrix_PickMatrix(int camera, int x, int y, int matrix
   const CameraRecord* record = CameraRecordOf(camera);
   float nx;
   float ny;
-  // An unknown camera, or a view without width or height, gives the no-hit result.
+  // An unknown camera, or a view without width or height, gives the no-hit result: the pick
+  // variables and the polygon cleared, as after a pick that hit nothing.
   if (record == nullptr || !ScreenToDevice(x, y, record->viewX, record->viewY, record->viewWidth,
                                            record->viewHeight, &nx, &ny)) {
+    ResetPickPoly();
     ResetHostPickResult();
     return 0;
   }

@@ -1,7 +1,8 @@
 // Objects of the stand-in Basic3D module: each has limbs numbered from 0, and each limb a world
 // matrix and optionally a mesh. The world matrix, in the host's row-vector convention, is
 // limb scale * limb rotation * limb offset * object scale * object rotation * object position,
-// rotations about x, then y, then z, in degrees; it is recomputed after every change.
+// rotations about x, then y, then z, in degrees; it is recomputed after every change. The data
+// a plug-in reads in place (limb lists, vertices, indices) ends at an inaccessible page.
 #include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,13 +14,14 @@
 #include "host/basic3d/basic3d_api.h"
 #include "host/basic3d/basic3d_internal.h"
 #include "host/common/float_bits.h"
+#include "host/common/guarded_array.h"
 
 namespace {
 
 struct Mesh {
   HostMesh record;
-  std::vector<float> vertices;
-  std::vector<uint16_t> indices;
+  GuardedArray<float> vertices;
+  GuardedArray<uint16_t> indices;
 };
 
 struct Placement {
@@ -38,7 +40,7 @@ struct Object {
   HostObject record;
   Placement placement;
   std::vector<std::unique_ptr<Limb>> limbs;
-  std::vector<HostLimbFrame*> limbList;  // what record.limbList points at
+  GuardedArray<HostLimbFrame*> limbList;  // what record.limbList points at
 };
 
 std::map<int, std::unique_ptr<Object>> objects;
@@ -139,8 +141,10 @@ extern "C" int __cdecl HostBasic3D_AddLimb(int object) {
   std::memset(&limb->record, kBasic3DGapFill, sizeof limb->record);
   limb->record.mesh = nullptr;
   UpdateWorld(*o, *limb);
-  o->limbList.push_back(&limb->record);
   o->limbs.push_back(std::move(limb));
+  std::vector<HostLimbFrame*> list;
+  for (const auto& l : o->limbs) list.push_back(&l->record);
+  o->limbList = GuardedArray<HostLimbFrame*>(list.data(), list.size());
   o->record.limbList = o->limbList.data();
   o->record.limbLimit = static_cast<int32_t>(o->limbList.size());
   return o->record.limbLimit - 1;
@@ -170,9 +174,9 @@ extern "C" int __cdecl HostBasic3D_SetLimbMesh(int object, int limb, uint32_t fv
   HostOffsetMap map;
   FillOffsetMap(fvf, &map);
   if (vertices != nullptr) {
-    mesh->vertices.assign(vertices, vertices + size_t(vertexCount) * map.vertexSize);
+    mesh->vertices = GuardedArray<float>(vertices, size_t(vertexCount) * map.vertexSize);
   }
-  if (indices != nullptr) mesh->indices.assign(indices, indices + indexCount);
+  if (indices != nullptr) mesh->indices = GuardedArray<uint16_t>(indices, indexCount);
 
   HostMesh& r = mesh->record;
   std::memset(&r, kBasic3DGapFill, sizeof r);

@@ -1,12 +1,12 @@
 // Stand-in Matrix module: terrain matrices as grids of tiles with a position and a height per
 // grid point, kept as the host keeps them, four vertex records per tile, and the lock the
-// host puts on that vertex data while a plug-in reads it.
+// host puts on that vertex data while a plug-in reads it. The vertex data ends at an
+// inaccessible page, so that a read past the last record faults.
 #include <cstring>
 #include <map>
-#include <new>
-#include <vector>
 
 #include "host/common/float_bits.h"
+#include "host/common/guarded_array.h"
 #include "host/matrix/matrix_api.h"
 #include "host/matrix/matrix_data.h"
 
@@ -16,7 +16,7 @@ struct Terrain {
   float tileWidth, tileDepth;
   int xSegments, zSegments;
   float position[3];
-  std::vector<HostMatrixVertex> vertices;
+  GuardedArray<HostMatrixVertex> vertices;
   int reportedCount;  // -1: the real number
   bool locked;
 };
@@ -106,11 +106,8 @@ extern "C" int __cdecl HostMatrix_Make(int matrix, float width, float depth, int
   t.xSegments = xSegments;
   t.zSegments = zSegments;
   t.reportedCount = -1;
-  try {
-    t.vertices.resize(size_t(vertexCount));
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  t.vertices = GuardedArray<HostMatrixVertex>(size_t(vertexCount));
+  if (t.vertices.empty()) return 0;
   FillTiles(t);
   terrains[matrix] = std::move(t);
   return 1;

@@ -11,6 +11,7 @@
 
 #include "host/basic3d/basic3d_records.h"
 #include "host/runtime/scene_api.h"
+#include "tests/host/guard_page.h"
 
 namespace {
 
@@ -82,6 +83,36 @@ TEST_F(Basic3DModule, MeshesWithoutVertexDataOrIndexList) {
   EXPECT_EQ(At<uint32_t>(mesh, 28), 3u);
   scene_.removeLimbMesh(1, 0);
   EXPECT_EQ(At<const void*>(Limb(1, 0), 760), nullptr);
+}
+
+// A read one element past the limb list, the vertices or the indices faults: a plug-in that
+// reads past the host's data is caught at once.
+TEST_F(Basic3DModule, LimbListVerticesAndIndicesEndAtAGuardPage) {
+  const float vertices[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  const uint16_t indices[] = {0, 1, 3, 1, 2, 3, 4};
+  for (int limbs = 1; limbs <= 3; ++limbs) {
+    ASSERT_EQ(scene_.addLimb(1), limbs - 1);
+    const void* object = scene_.object(1);
+    EXPECT_TRUE(EndsAtGuardPage(At<const void*>(object, 12), limbs * sizeof(void*))) << limbs;
+  }
+  // Format 0x202 has 7 words a vertex (a position and two texture sets), 0x002 has 3.
+  struct Case {
+    uint32_t fvf;
+    uint32_t vertexCount, indexCount;
+    size_t vertexWords;
+  } cases[] = {{0x202, 2, 7, 14}, {0x002, 3, 1, 9}, {0x002, 5, 4, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertexCount);
+    ASSERT_EQ(scene_.setLimbMesh(1, 1, c.fvf, vertices, c.vertexCount, indices, c.indexCount, 4, 1),
+              1);
+    const auto* mesh = At<const unsigned char*>(Limb(1, 1), 760);
+    const auto* storedVertices = At<const float*>(mesh, 20);
+    const auto* storedIndices = At<const uint16_t*>(mesh, 24);
+    EXPECT_EQ(std::memcmp(storedVertices, vertices, c.vertexWords * 4), 0);
+    EXPECT_EQ(std::memcmp(storedIndices, indices, c.indexCount * 2), 0);
+    EXPECT_TRUE(EndsAtGuardPage(storedVertices, c.vertexWords * 4));
+    EXPECT_TRUE(EndsAtGuardPage(storedIndices, c.indexCount * 2));
+  }
 }
 
 TEST_F(Basic3DModule, ObjectsAndLimbsMustExist) {

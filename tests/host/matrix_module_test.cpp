@@ -9,6 +9,7 @@
 #include "host/common/float_bits.h"
 #include "host/matrix/matrix_data.h"
 #include "host/runtime/scene_api.h"
+#include "tests/host/guard_page.h"
 
 namespace {
 
@@ -124,6 +125,20 @@ TEST_F(MatrixModule, VertexDataIsThereOnlyWhileLocked) {
   EXPECT_EQ(scene_.lockCount(2), 2);
   EXPECT_EQ(scene_.unlockCount(2), 2);
   EXPECT_EQ(scene_.lockCount(3), 0);
+}
+
+// A read past the last vertex record faults: a plug-in that reads past the host's data is
+// caught at once.
+TEST_F(MatrixModule, VertexDataEndsAtAGuardPage) {
+  ASSERT_EQ(scene_.make(1, 1.0f, 1.0f, 1, 1), 1);
+  ASSERT_EQ(scene_.make(2, 30.0f, 20.0f, 3, 2), 1);
+  for (int matrix : {1, 2}) {
+    ASSERT_TRUE(lock_(matrix));
+    EXPECT_TRUE(EndsAtGuardPage(vertexData_(matrix),
+                                size_t(numVertices_(matrix)) * sizeof(HostMatrixVertex)))
+        << matrix;
+    ASSERT_TRUE(unlock_(matrix));
+  }
 }
 
 TEST_F(MatrixModule, AnUnknownNumberGivesNothingButIsCounted) {

@@ -440,6 +440,8 @@ TEST_F(IntersectLimb, MeshesLackingTheDataTheyAreReadThroughGiveNoHit) {
       {"strip, no index list", wall.data(), kStrip, 1},
       {"fan, no index list", wall.data(), kFan, 1},
       {"no vertex data", nullptr, kList, 1},
+      // 3 x count is 2^32 + 2: taken in 32 bits it would seem to fit the 3 vertices.
+      {"list of 0x55555556 over 3 vertices, no index list", wall.data(), kList, 0x55555556},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -308,20 +308,30 @@ TEST_F(PickMatrix, AHitAtExactlyTheFarDistanceIsNotAccepted) {
   EXPECT_EQ(runtime_.pickResult().distance, 63.0f);
 }
 
-TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariables) {
+TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPolygon) {
   ASSERT_EQ(camera_.make(3), 1);
   camera_.setView(3, 0, 0, 0, 300);
   ASSERT_EQ(camera_.make(4), 1);
   camera_.setView(4, 0, 0, 400, 0);
   for (int camera : {9, -1, 3, 4}) {
+    // A hit first, so that a polygon the pick failed to clear would show.
+    ASSERT_NE(Pick(1, {200, 150}, 1, 3), 0);
+    ASSERT_NE(PickPoly().polyNumber, 0);
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
+    int locks[3];
+    for (int m = 1; m <= 3; ++m) locks[m - 1] = matrix_.lockCount(m);
     EXPECT_EQ(Pick(camera, {200, 150}, 1, 3), 0) << "camera " << camera;
+    for (int m = 1; m <= 3; ++m)
+      EXPECT_EQ(matrix_.lockCount(m), locks[m - 1]) << "camera " << camera;
     const host::PickResult pick = runtime_.pickResult();
     EXPECT_EQ(pick.x, 0.0f) << "camera " << camera;
     EXPECT_EQ(pick.y, 0.0f);
     EXPECT_EQ(pick.z, 0.0f);
     EXPECT_EQ(pick.distance, 0.0f);
-    for (int m = 1; m <= 3; ++m) EXPECT_EQ(matrix_.lockCount(m), 0) << "camera " << camera;
+    const PolyResult poly = PickPoly();
+    EXPECT_EQ(poly.polyNumber, 0) << "camera " << camera;
+    EXPECT_EQ(poly.values.y, 0.0f) << "camera " << camera;
+    EXPECT_EQ(poly.values.distance, 0.0f) << "camera " << camera;
   }
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
 }

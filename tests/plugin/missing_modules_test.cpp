@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
+#include "tests/plugin/missing_module_text.h"
 
 namespace {
 
@@ -21,23 +22,6 @@ struct CommandCase {
   std::function<double(Runtime&)> call;  // the command's result as a number (0 for none)
   double neutral;
 };
-
-const char* MissingText(ModuleBit module) {
-  switch (module) {
-    case host::kBasic3D:
-      return "DBProBasic3DDedug.dll not found";
-    case host::kCamera:
-      return "DBProCameraDedug.dll not found";
-    case host::kVectors:
-      return "DBProVectorsDedug.dll not found";
-    case host::kSetup:
-      return "DBProSetupDedug.dll not found";
-    case host::kMatrix:
-      return "DBProMatrixDedug.dll not found";
-    default:
-      return "";
-  }
-}
 
 std::vector<CommandCase> Commands() {
   const float f = 1.0f;
@@ -158,7 +142,7 @@ void ExpectBoxes(const std::vector<host::MessageBoxCall>& boxes,
                  const std::vector<ModuleBit>& expected, const std::string& context) {
   ASSERT_EQ(boxes.size(), expected.size()) << context;
   for (size_t i = 0; i < boxes.size(); ++i) {
-    EXPECT_EQ(boxes[i].text, MissingText(expected[i])) << context << " box " << i;
+    EXPECT_EQ(boxes[i].text, MissingModuleText(expected[i])) << context << " box " << i;
     EXPECT_EQ(boxes[i].caption, "MIRELO") << context;
     EXPECT_EQ(boxes[i].owner, nullptr) << context;
     EXPECT_EQ(boxes[i].style, 0x10u) << context;
@@ -179,7 +163,8 @@ TEST(MissingModules, AllMissingShowsEveryBoxInTheCommandsOrderAndCallsNothing) {
 TEST(MissingModules, EachSingleMissingModuleIsReportedAloneAndNothingIsWritten) {
   for (const CommandCase& command : Commands()) {
     for (ModuleBit missing : command.checks) {
-      const std::string context = std::string(command.name) + " without " + MissingText(missing);
+      const std::string context =
+          std::string(command.name) + " without " + MissingModuleText(missing);
       Runtime runtime(Without(missing));
       ASSERT_EQ(runtime.error(), "");
       const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime);

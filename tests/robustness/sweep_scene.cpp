@@ -1,0 +1,523 @@
+// The sweep's scene: the number pools, the first scene, the random changes and the argument
+// draws.
+#include "tests/robustness/sweep_scene.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <iterator>
+
+#include "host/basic3d/basic3d_records.h"
+
+namespace {
+
+// Numbers the sweep gives to the things it makes; negative and extreme ones included where the
+// host takes them (it makes no camera with a negative number).
+const std::vector<int> kCameraPool = {0, 1, 2, 3, 9, INT_MAX};
+const std::vector<int> kObjectPool = {1, 2, 3, 7, -4, INT_MIN};
+const std::vector<int> kTerrainPool = {1, 2, 3, 5, 0, -2, INT_MAX};
+const std::vector<int> kVectorPool = {1, 2, 3, 4, -7, INT_MAX};
+const std::vector<int> kMatrix4Pool = {10, 11, 12, 13, -8, INT_MIN};
+constexpr int kPerspectiveMatrix4 = 10;  // made and remade as a perspective projection
+constexpr int kMostLimbs = 6;
+
+}  // namespace
+
+SweepScene::SweepScene(const host::Runtime& runtime, SweepRandom& random)
+    : runtime_(runtime),
+      random_(random),
+      setup_(host::SetupSceneOf(runtime)),
+      camera_(host::CameraSceneOf(runtime)),
+      vectors_(host::VectorsSceneOf(runtime)),
+      basic3d_(host::Basic3DSceneOf(runtime)),
+      matrix_(host::MatrixSceneOf(runtime)) {
+  if (vectors_.kind != nullptr) {
+    valueIds_ = kVectorPool;
+    valueIds_.insert(valueIds_.end(), kMatrix4Pool.begin(), kMatrix4Pool.end());
+  }
+}
+
+void SweepScene::Populate() {
+  if (camera_.make != nullptr) {
+    camera_.make(1);
+    camera_.make(2);
+    camera_.position(0, 0, 4, -20);
+    camera_.pointAt(0, 0, 0, 0);
+    camera_.position(1, 2, 25, 2);
+    camera_.pointAt(1, 2, 0, 2.5f);
+    camera_.setView(2, 100, 50, 320, 240);
+  }
+  if (basic3d_.makeObject != nullptr) {
+    for (int object : {1, 2, -4}) MakeObject(object);
+  }
+  if (matrix_.make != nullptr) {
+    for (int matrix : {1, 2, 0}) MakeTerrain(matrix);
+  }
+  if (vectors_.makeVector3 != nullptr) {
+    for (int id : kVectorPool) {
+      vectors_.makeVector3(id);
+      vectors_.setVector3(id, random_.Uniform(-5, 5), random_.Uniform(-5, 5),
+                          random_.Uniform(-5, 5));
+    }
+    for (int id : kMatrix4Pool) SetMatrix4(id);
+  }
+}
+
+void SweepScene::Change() {
+  switch (random_.Below(9)) {
+    case 0:
+    case 1:
+      return ChangeCamera();
+    case 2:
+      return ChangeDisplay();
+    case 3:
+    case 4:
+    case 5:
+      return ChangeObject();
+    case 6:
+    case 7:
+      return ChangeTerrain();
+    default:
+      return ChangeValue();
+  }
+}
+
+float SweepScene::Sometimes(float usual) {
+  return random_.Percent(10) ? FloatOfBits(random_.OddFloatBits()) : usual;
+}
+
+void SweepScene::ChangeCamera() {
+  if (camera_.make == nullptr) return;
+  const int camera = random_.Pick(kCameraPool);
+  const float a = Sometimes(random_.Uniform(-20, 20));
+  const float b = Sometimes(random_.Uniform(-20, 20));
+  const float c = Sometimes(random_.Uniform(-20, 20));
+  switch (random_.Below(14)) {
+    case 0:
+      camera_.make(camera);
+      break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+      // Back to a camera that sees the scene: away from it, looking at it, with a range, so
+      // that its projection is rebuilt, and the whole display as its view.
+      camera_.position(camera, random_.Uniform(-15, 15), random_.Uniform(2, 25),
+                       random_.Uniform(-25, -8));
+      camera_.pointAt(camera, random_.Uniform(-2, 2), random_.Uniform(-2, 2),
+                      random_.Uniform(-2, 2));
+      camera_.setRange(camera, 1, random_.Uniform(40, 3000));
+      camera_.setView(camera, 0, 0, DisplayWidth(), DisplayHeight());
+      break;
+    case 1:
+      camera_.remove(camera);
+      break;
+    case 2:
+      camera_.setCurrent(camera);
+      break;
+    case 3:
+      camera_.position(camera, a, b, c);
+      break;
+    case 4:
+      camera_.rotate(camera, a * 9, b * 9, c * 9);
+      break;
+    case 5:
+      camera_.pointAt(camera, a / 4, b / 4, c / 4);
+      break;
+    case 6:
+      camera_.setRange(camera, Sometimes(random_.Uniform(0.1f, 5)),
+                       Sometimes(random_.Uniform(5, 200)));
+      break;
+    case 7:
+      camera_.setFov(camera, Sometimes(random_.Uniform(10, 120)));
+      break;
+    case 8:
+      camera_.setAspect(camera, Sometimes(random_.Uniform(0.5f, 2)));
+      break;
+    default: {
+      // A view rectangle of any size: zero, negative and extreme ones included.
+      const auto side = [this](int usual) {
+        return random_.Percent(25) ? random_.EdgeInt() : random_.Between(0, usual);
+      };
+      camera_.setView(camera, side(320), side(240), side(640), side(480));
+      break;
+    }
+  }
+}
+
+void SweepScene::ChangeDisplay() {
+  if (setup_.setDisplaySize == nullptr) return;
+  const auto size = [this](int usual) {
+    return random_.Percent(30) ? random_.Pick(std::vector<int>{0, -1, -640, 1, INT_MIN, INT_MAX})
+                               : usual;
+  };
+  setup_.setDisplaySize(size(640), size(480));
+}
+
+void SweepScene::MakeObject(int object) {
+  if (basic3d_.makeObject(object) != 1) return;
+  objects_[object].clear();
+  basic3d_.positionObject(object, random_.Uniform(-4, 4), random_.Uniform(-3, 3),
+                          random_.Uniform(-4, 4));
+  const int limbs = random_.Between(1, 4);
+  for (int i = 0; i < limbs; ++i) {
+    const int limb = basic3d_.addLimb(object);
+    basic3d_.offsetLimb(object, limb, random_.Uniform(-2, 2), random_.Uniform(-2, 2),
+                        random_.Uniform(-2, 2));
+    objects_[object].push_back(SetRandomMesh(runtime_, object, limb, random_));
+  }
+}
+
+void SweepScene::ChangeObject() {
+  if (basic3d_.makeObject == nullptr) return;
+  const int object = random_.Pick(kObjectPool);
+  auto found = objects_.find(object);
+  if (found == objects_.end()) return MakeObject(object);
+  std::vector<LimbMesh>& limbs = found->second;
+  const int limb = random_.Between(0, int(limbs.size()) - 1);
+  const float a = Sometimes(random_.Uniform(-4, 4));
+  const float b = Sometimes(random_.Uniform(-4, 4));
+  const float c = Sometimes(random_.Uniform(-4, 4));
+  switch (random_.Below(11)) {
+    case 0:
+      basic3d_.deleteObject(object);
+      objects_.erase(found);
+      break;
+    case 1:
+      if (limbs.size() < kMostLimbs) {
+        basic3d_.addLimb(object);
+        limbs.push_back(LimbMesh());
+      }
+      break;
+    case 2:
+      basic3d_.removeLimbMesh(object, limb);
+      limbs[size_t(limb)] = LimbMesh();
+      break;
+    case 3:
+      basic3d_.positionObject(object, a, b, c);
+      break;
+    case 4:
+      basic3d_.rotateObject(object, a * 40, b * 40, c * 40);
+      break;
+    case 5:
+      basic3d_.scaleObject(object, a / 2, b / 2, c / 2);
+      break;
+    case 6:
+      basic3d_.offsetLimb(object, limb, a / 2, b / 2, c / 2);
+      break;
+    case 7:
+      basic3d_.rotateLimb(object, limb, a * 40, b * 40, c * 40);
+      break;
+    default:
+      limbs[size_t(limb)] = SetRandomMesh(runtime_, object, limb, random_);
+      break;
+  }
+}
+
+void SweepScene::MakeTerrain(int matrix) {
+  const int xSegments = random_.Between(1, 5);
+  const int zSegments = random_.Between(1, 5);
+  TerrainModel t = {};
+  t.width = Sometimes(random_.Uniform(2, 20));
+  t.depth = Sometimes(random_.Uniform(2, 20));
+  if (matrix_.make(matrix, t.width, t.depth, xSegments, zSegments) != 1) return;
+  t.vertexCount = 4 * xSegments * zSegments;
+  t.reportedCount = t.vertexCount;
+  t.position[0] = Sometimes(random_.Uniform(-10, 2));
+  t.position[1] = Sometimes(random_.Uniform(-4, 1));
+  t.position[2] = Sometimes(random_.Uniform(-10, 2));
+  matrix_.position(matrix, t.position[0], t.position[1], t.position[2]);
+  terrains_[matrix] = t;
+}
+
+void SweepScene::ChangeTerrain() {
+  if (matrix_.make == nullptr) return;
+  const int matrix = random_.Pick(kTerrainPool);
+  auto found = terrains_.find(matrix);
+  if (found == terrains_.end()) return MakeTerrain(matrix);
+  TerrainModel& t = found->second;
+  switch (random_.Below(6)) {
+    case 0:
+      matrix_.remove(matrix);
+      terrains_.erase(found);
+      break;
+    case 1:
+      t.position[0] = Sometimes(random_.Uniform(-10, 2));
+      t.position[1] = Sometimes(random_.Uniform(-4, 1));
+      t.position[2] = Sometimes(random_.Uniform(-10, 2));
+      matrix_.position(matrix, t.position[0], t.position[1], t.position[2]);
+      break;
+    case 2:
+      matrix_.setHeight(matrix, random_.Between(-1, 6), random_.Between(-1, 6),
+                        Sometimes(random_.Uniform(-3, 3)));
+      break;
+    case 3:
+      matrix_.setVertexRecord(matrix, random_.Between(0, t.vertexCount - 1),
+                              Sometimes(random_.Uniform(0, 20)), Sometimes(random_.Uniform(0, 20)),
+                              Sometimes(random_.Uniform(-3, 3)));
+      break;
+    default: {
+      // A count the grid does not make whole tiles of, or none at all; never more than the
+      // records, which the host would not report.
+      const int m = t.vertexCount / 4;
+      const int count = random_.Pick(
+          std::vector<int>{-1, 0, 1, 2, 3, 4 * random_.Between(0, m - 1) + random_.Between(1, 3),
+                           t.vertexCount, t.vertexCount - 1, t.vertexCount - 2, -5, INT_MIN});
+      if (matrix_.overrideVertexCount(matrix, count) == 1) {
+        t.reportedCount = count == -1 ? t.vertexCount : count;
+      }
+      break;
+    }
+  }
+}
+
+void SweepScene::SetMatrix4(int id) {
+  float m[16];
+  if (id == kPerspectiveMatrix4 || random_.Percent(10)) {
+    // A projection a camera can pick with, as the host builds one.
+    const glm::mat4 perspective = glm::perspectiveLH_ZO(glm::radians(random_.Uniform(20, 100)),
+                                                        random_.Uniform(0.5f, 2), 1.0f, 3000.0f);
+    vectors_.setMatrix(id, glm::value_ptr(perspective));
+    return;
+  }
+  switch (random_.Below(6)) {
+    case 0:  // identity
+      for (int k = 0; k < 16; ++k) m[k] = k % 5 == 0 ? 1.0f : 0.0f;
+      break;
+    case 1:  // zeros: singular
+      std::memset(m, 0, sizeof m);
+      break;
+    case 2:  // odd floats everywhere
+      for (float& v : m) v = FloatOfBits(random_.OddFloatBits());
+      break;
+    case 3:
+    case 4: {  // a camera's projection, when there is one
+      const HostCameraData* c = Camera(random_.Pick(kCameraPool));
+      if (c != nullptr) {
+        std::memcpy(m, c->projection, sizeof m);
+        break;
+      }
+      [[fallthrough]];
+    }
+    default:
+      for (float& v : m) v = FloatOfBits(random_.CoordinateBits(4));
+      break;
+  }
+  vectors_.setMatrix(id, m);
+}
+
+void SweepScene::ChangeValue() {
+  if (vectors_.kind == nullptr) return;
+  if (random_.Percent(50)) {
+    const int id = random_.Pick(kVectorPool);
+    vectors_.setVector3(id, Sometimes(random_.Uniform(-10, 10)),
+                        Sometimes(random_.Uniform(-10, 10)), Sometimes(random_.Uniform(-10, 10)));
+  } else {
+    SetMatrix4(random_.Pick(kMatrix4Pool));
+  }
+}
+
+const HostCameraData* SweepScene::Camera(int camera) const {
+  if (camera_.record == nullptr) return nullptr;
+  return static_cast<const HostCameraData*>(camera_.record(camera));
+}
+
+std::vector<int> SweepScene::Cameras() const {
+  std::vector<int> existing;
+  if (camera_.exists == nullptr) return existing;
+  for (int camera : kCameraPool) {
+    if (camera_.exists(camera)) existing.push_back(camera);
+  }
+  return existing;
+}
+
+int SweepScene::CurrentCamera() const {
+  return camera_.current != nullptr ? camera_.current() : -1;
+}
+
+const std::vector<LimbMesh>* SweepScene::Limbs(int object) const {
+  auto found = objects_.find(object);
+  return found == objects_.end() ? nullptr : &found->second;
+}
+
+const TerrainModel* SweepScene::Terrain(int matrix) const {
+  auto found = terrains_.find(matrix);
+  return found == terrains_.end() ? nullptr : &found->second;
+}
+
+std::vector<int> SweepScene::Terrains() const {
+  std::vector<int> numbers;
+  for (const auto& t : terrains_) numbers.push_back(t.first);
+  return numbers;
+}
+
+int SweepScene::DisplayWidth() const {
+  auto width = runtime_.ModuleExport<int(__cdecl*)()>(host::kSetup, "?GetDisplayWidth@@YAHXZ");
+  return width != nullptr ? width() : 640;
+}
+
+int SweepScene::DisplayHeight() const {
+  auto height = runtime_.ModuleExport<int(__cdecl*)()>(host::kSetup, "?GetDisplayHeight@@YAHXZ");
+  return height != nullptr ? height() : 480;
+}
+
+int32_t SweepScene::CameraArgument() {
+  const std::vector<int> cameras = Cameras();
+  if (!cameras.empty() && random_.Percent(75)) return random_.Pick(cameras);
+  return random_.Percent(50) ? random_.Pick(kCameraPool) : random_.EdgeInt();
+}
+
+int32_t SweepScene::ObjectArgument() {
+  if (!objects_.empty() && random_.Percent(75)) {
+    auto it = objects_.begin();
+    std::advance(it, random_.Below(uint32_t(objects_.size())));
+    return it->first;
+  }
+  return random_.Percent(50) ? random_.Pick(kObjectPool) : random_.EdgeInt();
+}
+
+int32_t SweepScene::LimbArgument(int object) {
+  const std::vector<LimbMesh>* limbs = Limbs(object);
+  if (limbs != nullptr && random_.Percent(80)) return random_.Between(0, int(limbs->size()) - 1);
+  if (limbs != nullptr && random_.Percent(50)) return int(limbs->size());  // one past the last
+  return random_.EdgeInt();
+}
+
+int32_t SweepScene::TerrainArgument() {
+  if (!terrains_.empty() && random_.Percent(75)) {
+    auto it = terrains_.begin();
+    std::advance(it, random_.Below(uint32_t(terrains_.size())));
+    return it->first;
+  }
+  return random_.Percent(50) ? random_.Pick(kTerrainPool) : random_.EdgeInt();
+}
+
+int32_t SweepScene::Vector3Argument() {
+  return random_.Percent(70) ? random_.Pick(kVectorPool) : random_.EdgeInt();
+}
+
+int32_t SweepScene::Matrix4Argument() {
+  return random_.Percent(70) ? random_.Pick(kMatrix4Pool) : random_.EdgeInt();
+}
+
+int32_t SweepScene::ProjectionArgument() {
+  return random_.Percent(50) ? kPerspectiveMatrix4 : Matrix4Argument();
+}
+
+void SweepScene::ScreenPoint(int camera, int32_t* x, int32_t* y) {
+  const HostCameraData* c = Camera(camera);
+  if (c == nullptr || random_.Percent(15)) {
+    *x = random_.EdgeInt();
+    *y = random_.EdgeInt();
+    return;
+  }
+  // Anywhere in the view rectangle or just outside it, in 64 bits so that extreme
+  // rectangles do not wrap here.
+  const auto along = [this](int32_t edge, int32_t size) {
+    const int64_t from = int64_t(edge) - 4;
+    const int64_t span = size > 0 ? int64_t(size) + 8 : 8;
+    const int64_t point = from + int64_t(random_.Bits() % uint64_t(span));
+    return point < INT_MIN || point > INT_MAX ? int32_t(edge) : int32_t(point);
+  };
+  *x = along(c->viewLeft, c->viewWidth);
+  *y = along(c->viewTop, c->viewHeight);
+}
+
+bool SweepScene::Project(int camera, float x, float y, float z, int32_t* sx, int32_t* sy) const {
+  const HostCameraData* c = Camera(camera);
+  if (c == nullptr) return false;
+  // Row vectors through view, then projection: glm's column-major storage of the same memory.
+  const glm::vec4 clip =
+      glm::make_mat4(c->projection) * glm::make_mat4(c->view) * glm::vec4(x, y, z, 1.0f);
+  if (!(clip.w > 0.0f)) return false;
+  const double px = c->viewLeft + (clip.x / clip.w + 1.0) / 2.0 * c->viewWidth;
+  const double py = c->viewTop + (1.0 - clip.y / clip.w) / 2.0 * c->viewHeight;
+  if (!(std::fabs(px) < 1e9 && std::fabs(py) < 1e9)) return false;
+  *sx = int32_t(std::floor(px));
+  *sy = int32_t(std::floor(py));
+  return true;
+}
+
+void SweepScene::ScreenPointOnLimb(int camera, int object, int limb, int32_t* x, int32_t* y) {
+  const auto* record = basic3d_.object != nullptr
+                           ? static_cast<const HostObject*>(basic3d_.object(object))
+                           : nullptr;
+  if (record != nullptr && limb >= 0 && limb < record->limbLimit && random_.Percent(70)) {
+    const float* world = record->limbList[limb]->worldMatrix;
+    if (Project(camera, world[12], world[13], world[14], x, y)) return;
+  }
+  ScreenPoint(camera, x, y);
+}
+
+void SweepScene::ScreenPointOnTerrain(int camera, int32_t* x, int32_t* y) {
+  if (!terrains_.empty() && random_.Percent(60)) {
+    auto it = terrains_.begin();
+    std::advance(it, random_.Below(uint32_t(terrains_.size())));
+    const TerrainModel& t = it->second;
+    if (Project(camera, t.position[0] + random_.Uniform(0, 1) * t.width, t.position[1],
+                t.position[2] + random_.Uniform(0, 1) * t.depth, x, y)) {
+      return;
+    }
+  }
+  ScreenPoint(camera, x, y);
+}
+
+void SweepScene::Range(int lo, int hi, int32_t* first, int32_t* last) {
+  int64_t a;
+  int64_t b;
+  if (random_.Percent(80)) {
+    a = random_.Between(lo, hi);
+    b = a + random_.Between(-3, int(hi - a) + 1);
+  } else {
+    a = random_.EdgeInt();
+    b = a + random_.Between(-64, 64);
+  }
+  if (b < INT_MIN) b = INT_MIN;
+  if (b > INT_MAX) b = INT_MAX;
+  if (random_.Percent(50)) std::swap(a, b);
+  *first = int32_t(a);
+  *last = int32_t(b);
+}
+
+void SweepScene::Through(float x, float y, float z, float reach, uint32_t* six) {
+  const float dx = random_.Uniform(-reach, reach);
+  const float dy = random_.Uniform(-reach, reach);
+  const float dz = random_.Uniform(-reach, reach);
+  const float ahead = random_.Uniform(0.2f, 2.5f);  // how far past the target the segment ends
+  const float start[3] = {x + dx, y + dy, z + dz};
+  const float end[3] = {x - dx * ahead, y - dy * ahead, z - dz * ahead};
+  for (int k = 0; k < 3; ++k) {
+    six[k] = BitsOfFloat(start[k]);
+    six[3 + k] = BitsOfFloat(end[k]);
+  }
+}
+
+void SweepScene::LimbSegment(int object, int limb, uint32_t* six) {
+  const auto* record = basic3d_.object != nullptr
+                           ? static_cast<const HostObject*>(basic3d_.object(object))
+                           : nullptr;
+  if (record != nullptr && limb >= 0 && limb < record->limbLimit && random_.Percent(80)) {
+    const float* world = record->limbList[limb]->worldMatrix;
+    Through(world[12] + random_.Uniform(-1, 1), world[13] + random_.Uniform(-1, 1),
+            world[14] + random_.Uniform(-1, 1), 15, six);
+    return;
+  }
+  for (int k = 0; k < 6; ++k) six[k] = random_.CoordinateBits(30);
+}
+
+void SweepScene::TerrainSegment(int matrix, uint32_t* six) {
+  const TerrainModel* t = Terrain(matrix);
+  if (t != nullptr && random_.Percent(80)) {
+    Through(t->position[0] + random_.Uniform(0, 1) * t->width, t->position[1],
+            t->position[2] + random_.Uniform(0, 1) * t->depth, 12, six);
+    if (random_.Percent(50)) {  // straight down
+      six[0] = six[3];
+      six[2] = six[5];
+    }
+    return;
+  }
+  for (int k = 0; k < 6; ++k) six[k] = random_.CoordinateBits(30);
+}
