@@ -12,6 +12,7 @@
 
 #include "host/runtime/scene_api.h"
 #include "tests/picking/limb_missing_modules.h"
+#include "tests/picking/pick_poly_reader.h"
 
 namespace {
 
@@ -43,19 +44,13 @@ vec3 FaceNormal(const vec3& a, const vec3& b, const vec3& c) {
   return glm::normalize(glm::cross(b - a, c - a));
 }
 
-struct Poly {
-  int number;
-  vec3 normal;
-  float planeD;
-};
-
 void ExpectNear(const vec3& actual, const vec3& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-void ExpectNoPoly(const Poly& poly) {
+void ExpectNoPoly(const PickPoly& poly) {
   EXPECT_EQ(poly.number, 0);
   EXPECT_EQ(poly.normal, vec3(0.0f));
   EXPECT_EQ(poly.planeD, 0.0f);
@@ -116,15 +111,6 @@ class IntersectLimb : public ::testing::Test {
     return d;
   }
 
-  Poly PickPoly() {
-    Poly poly;
-    poly.number = runtime_.Call<int>("ZR_GetPickPoly");
-    const host::PickResult pick = runtime_.pickResult();
-    poly.normal = vec3(pick.x, pick.y, pick.z);
-    poly.planeD = pick.distance;
-    return poly;
-  }
-
   host::Runtime runtime_;
   host::Basic3DScene scene_ = {};
   host::CameraScene camera_ = {};
@@ -135,22 +121,22 @@ TEST_F(IntersectLimb, ReturnsTheDistanceToTheFirstTriangleCrossed) {
   const int limb = AddLimb(Join({Wall(5), Wall(2), Wall(8)}), {}, kList, 3);
 
   EXPECT_EQ(Intersect(limb, {0.5f, 0.5f, -1}, {0.5f, 0.5f, 10}), 3.0);
-  Poly poly = PickPoly();
+  PickPoly poly = ReadPickPoly(runtime_);
   EXPECT_EQ(poly.number, 2);
   EXPECT_EQ(poly.normal, vec3(0, 0, -1));
   EXPECT_EQ(poly.planeD, 2.0f);
-  EXPECT_EQ(PickPoly().number, 2);  // asking again changes nothing
+  EXPECT_EQ(ReadPickPoly(runtime_).number, 2);  // asking again changes nothing
 
   // From the other side the wall at z = 8 comes first; its normal keeps its vertex order.
   EXPECT_EQ(Intersect(limb, {0, 0, 10}, {0, 0, -1}), 2.0);
-  poly = PickPoly();
+  poly = ReadPickPoly(runtime_);
   EXPECT_EQ(poly.number, 3);
   EXPECT_EQ(poly.normal, vec3(0, 0, -1));
   EXPECT_EQ(poly.planeD, 8.0f);
 
   // A segment that stops short of every wall: the last call's polygon is gone.
   EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 1.5f}), 0.0);
-  ExpectNoPoly(PickPoly());
+  ExpectNoPoly(ReadPickPoly(runtime_));
 }
 
 TEST_F(IntersectLimb, ReadsTheHostRecordsWithoutWritingThem) {
@@ -221,7 +207,7 @@ TEST_F(IntersectLimb, MeasuresInTheLimbsSpaceUnderItsWorldMatrix) {
     scene_.scaleLimb(kObject, limb, c.limbScale.x, c.limbScale.y, c.limbScale.z);
 
     EXPECT_NEAR(Intersect(limb, c.from, c.to), c.distance, 1e-5);
-    const Poly poly = PickPoly();
+    const PickPoly poly = ReadPickPoly(runtime_);
     EXPECT_EQ(poly.number, 1);
     ExpectNear(poly.normal, c.normal, 1e-5f);
     EXPECT_NEAR(poly.planeD, 2.0f, 1e-5f);  // the limb-space plane constant
@@ -244,7 +230,7 @@ TEST_F(IntersectLimb, ListTooLongForItsVerticesIsReadThroughItsIndexList) {
     SCOPED_TRACE(c.vertexCount);
     const int limb = AddLimb(positions, indices, kList, 3, c.vertexCount);
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), 3.0);
-    EXPECT_EQ(PickPoly().number, c.polyNumber);
+    EXPECT_EQ(ReadPickPoly(runtime_).number, c.polyNumber);
   }
 }
 
@@ -263,7 +249,7 @@ TEST_F(IntersectLimb, StripTrianglesAllWindLikeTheFirst) {
     SCOPED_TRACE(i);
     const vec3 centre = (strip[i] + strip[i + 1] + strip[i + 2]) / 3.0f;
     EXPECT_FLOAT_EQ(Intersect(limb, {centre.x, centre.y, -1}, {centre.x, centre.y, 10}), 3.0);
-    const Poly poly = PickPoly();
+    const PickPoly poly = ReadPickPoly(runtime_);
     EXPECT_EQ(poly.number, i + 1);
     ExpectNear(poly.normal, firstNormal, 1e-6f);
     EXPECT_NEAR(poly.planeD, -glm::dot(firstNormal, strip[0]), 1e-6f);
@@ -287,7 +273,7 @@ TEST_F(IntersectLimb, FanTrianglesTurnAboutTheFirstIndex) {
     const vec3 centre = (apex + rim[i] + rim[i + 1]) / 3.0f;
     EXPECT_NEAR(Intersect(limb, {centre.x, centre.y, 5}, {centre.x, centre.y, -5}), 5.0f - centre.z,
                 1e-5);
-    const Poly poly = PickPoly();
+    const PickPoly poly = ReadPickPoly(runtime_);
     EXPECT_EQ(poly.number, i + 1);
     ExpectNear(poly.normal, normal, 1e-6f);
     EXPECT_NEAR(poly.planeD, planeD, 1e-6f);
@@ -330,7 +316,7 @@ TEST_F(IntersectLimb, ReadsPositionsInAnyVertexFormatThatHasThem) {
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), f.hit ? 3.0 : 0.0);
     // The object, the limb's direction, and one offset map per triangle with a position.
     EXPECT_EQ(scene_.callCount() - calls, f.hit ? 4 : 2);
-    EXPECT_EQ(PickPoly().number, f.hit ? 2 : 0);
+    EXPECT_EQ(ReadPickPoly(runtime_).number, f.hit ? 2 : 0);
   }
 }
 
@@ -345,7 +331,7 @@ TEST_F(IntersectLimb, OnlyListsStripsAndFansHoldTriangles) {
     const int calls = scene_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), c.distance);
     EXPECT_EQ(scene_.callCount() - calls, c.distance > 0 ? 3 : 2);
-    EXPECT_EQ(PickPoly().number, c.distance > 0 ? 1 : 0);
+    EXPECT_EQ(ReadPickPoly(runtime_).number, c.distance > 0 ? 1 : 0);
   }
 }
 
@@ -359,7 +345,7 @@ TEST_F(IntersectLimb, LimbNumbersNamingNoLimbWithAMeshGiveNoHit) {
     const int basic3dCalls = scene_.callCount();
     const int vectorsCalls = vectors_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), 0.0);
-    ExpectNoPoly(PickPoly());
+    ExpectNoPoly(ReadPickPoly(runtime_));
     // Nothing after fetching the object's record.
     EXPECT_EQ(scene_.callCount() - basic3dCalls, 1);
     EXPECT_EQ(vectors_.callCount(), vectorsCalls);
@@ -391,7 +377,7 @@ TEST_F(IntersectLimb, UnknownObjectGivesNoHit) {
     const int basic3dCalls = scene_.callCount();
     const int vectorsCalls = vectors_.callCount();
     EXPECT_EQ(Intersect(0, {0, 0, -1}, {0, 0, 10}, object), 0.0);
-    ExpectNoPoly(PickPoly());
+    ExpectNoPoly(ReadPickPoly(runtime_));
     EXPECT_EQ(scene_.callCount() - basic3dCalls, 1);
     EXPECT_EQ(vectors_.callCount(), vectorsCalls);
   }
@@ -425,7 +411,7 @@ TEST_F(IntersectLimb, TrianglesNamingVerticesPastTheEndAreSkipped) {
     std::memcpy(MeshRecord(limb) + 28, &c.vertexCount, sizeof c.vertexCount);
     EXPECT_EQ(Intersect(limb, {c.through.x, c.through.y, -1}, {c.through.x, c.through.y, 10}),
               c.distance);
-    EXPECT_EQ(PickPoly().number, c.polyNumber);
+    EXPECT_EQ(ReadPickPoly(runtime_).number, c.polyNumber);
   }
 }
 
@@ -451,7 +437,7 @@ TEST_F(IntersectLimb, MeshesLackingTheDataTheyAreReadThroughGiveNoHit) {
     const int calls = scene_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), 0.0);
     EXPECT_EQ(scene_.callCount() - calls, 2);
-    ExpectNoPoly(PickPoly());
+    ExpectNoPoly(ReadPickPoly(runtime_));
   }
 }
 

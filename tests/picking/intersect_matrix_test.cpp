@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/scene_api.h"
+#include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
 
 namespace {
-
-struct PolyResult {
-  int polyNumber;
-  float normalX, normalY, normalZ, planeD;
-};
 
 class IntersectMatrix : public ::testing::Test {
  protected:
@@ -24,14 +20,6 @@ class IntersectMatrix : public ::testing::Test {
   double Intersect(int matrix, const glm::dvec3& from, const glm::dvec3& to) {
     return runtime_.Call<double>("ZR_Matrix_IntersectMatrix", matrix, float(from.x), float(from.y),
                                  float(from.z), float(to.x), float(to.y), float(to.z));
-  }
-
-  // What "ZR GET PICK POLY" hands out: the number, and the normal and plane constant through
-  // the host's pick variables.
-  PolyResult PickPoly() {
-    const int polyNumber = runtime_.Call<int>("ZR_GetPickPoly");
-    const host::PickResult pick = runtime_.pickResult();
-    return {polyNumber, pick.x, pick.y, pick.z, pick.distance};
   }
 
   host::Runtime runtime_;
@@ -65,16 +53,16 @@ TEST_F(IntersectMatrix, VerticesLieAtThePositionPlusXAndZMinusTheThirdFloat) {
   };
   for (const Case& c : cases) {
     const double distance = Intersect(1, {c.x, 30.0, c.z}, {c.x, 0.0, c.z});
-    const PolyResult poly = PickPoly();
-    EXPECT_EQ(poly.polyNumber, c.polyNumber) << c.x << ", " << c.z;
+    const PickPoly poly = ReadPickPoly(runtime_);
+    EXPECT_EQ(poly.number, c.polyNumber) << c.x << ", " << c.z;
     if (c.polyNumber == 0) {
       EXPECT_EQ(distance, 0.0) << c.x << ", " << c.z;
       continue;
     }
     EXPECT_FLOAT_EQ(float(distance), 13.0f) << c.x << ", " << c.z;
-    EXPECT_EQ(poly.normalX, 0.0f);
-    EXPECT_EQ(poly.normalY, 1.0f);
-    EXPECT_EQ(poly.normalZ, 0.0f);
+    EXPECT_EQ(poly.normal.x, 0.0f);
+    EXPECT_EQ(poly.normal.y, 1.0f);
+    EXPECT_EQ(poly.normal.z, 0.0f);
     EXPECT_EQ(poly.planeD, -17.0f);
   }
 }
@@ -91,12 +79,12 @@ TEST_F(IntersectMatrix, AVerticalSegmentThroughAFlatGridHitsAtItsHeight) {
     const int expected = 2 * tile + (first ? 1 : 2);
     for (double from : {10.0, -10.0}) {
       const double distance = Intersect(1, {p.x, from, p.y}, {p.x, -from, p.y});
-      const PolyResult poly = PickPoly();
+      const PickPoly poly = ReadPickPoly(runtime_);
       EXPECT_EQ(distance, 10.0) << p.x << ", " << p.y << " from " << from;
-      EXPECT_EQ(poly.polyNumber, expected) << p.x << ", " << p.y;
-      EXPECT_EQ(poly.normalX, 0.0f);
-      EXPECT_EQ(std::fabs(poly.normalY), 1.0f);
-      EXPECT_EQ(poly.normalZ, 0.0f);
+      EXPECT_EQ(poly.number, expected) << p.x << ", " << p.y;
+      EXPECT_EQ(poly.normal.x, 0.0f);
+      EXPECT_EQ(std::fabs(poly.normal.y), 1.0f);
+      EXPECT_EQ(poly.normal.z, 0.0f);
       EXPECT_EQ(poly.planeD, 0.0f);
     }
   }
@@ -112,7 +100,7 @@ TEST_F(IntersectMatrix, APointOnATilesDiagonalReportsItsSecondTriangle) {
     for (double s : {0.25, 0.5, 0.75}) {
       const glm::dvec3 top(x0 + 2.0 * s, 5.0, z0 + s);
       EXPECT_EQ(Intersect(1, top, top - glm::dvec3(0.0, 10.0, 0.0)), 5.0) << tile << " " << s;
-      EXPECT_EQ(PickPoly().polyNumber, 2 * tile + 2) << "tile " << tile << " at " << s;
+      EXPECT_EQ(ReadPickPoly(runtime_).number, 2 * tile + 2) << "tile " << tile << " at " << s;
     }
   }
 }
@@ -151,12 +139,12 @@ TEST_F(IntersectMatrix, HitsOnSlopingTilesLieOnTheHitTrianglesPlane) {
     ASSERT_NE(expected.polyNumber, 0) << "fixture: every segment crosses the hills";
     ASSERT_GT(expected.edgeMargin, 1e-3) << "fixture: no hit near an edge";
     const double distance = Intersect(1, s.from, s.to);
-    const PolyResult poly = PickPoly();
+    const PickPoly poly = ReadPickPoly(runtime_);
     EXPECT_NEAR(distance, expected.distance, 1e-4 * expected.distance);
-    EXPECT_EQ(poly.polyNumber, expected.polyNumber);
-    EXPECT_NEAR(poly.normalX, expected.normal.x, 1e-5);
-    EXPECT_NEAR(poly.normalY, expected.normal.y, 1e-5);
-    EXPECT_NEAR(poly.normalZ, expected.normal.z, 1e-5);
+    EXPECT_EQ(poly.number, expected.polyNumber);
+    EXPECT_NEAR(poly.normal.x, expected.normal.x, 1e-5);
+    EXPECT_NEAR(poly.normal.y, expected.normal.y, 1e-5);
+    EXPECT_NEAR(poly.normal.z, expected.normal.z, 1e-5);
     EXPECT_NEAR(poly.planeD, expected.planeD, 1e-4 * (1.0 + std::fabs(expected.planeD)));
   }
 }
@@ -172,19 +160,19 @@ TEST_F(IntersectMatrix, MovingTheMatrixAndTheSegmentTogetherChangesNothing) {
     ASSERT_TRUE(moved.Make(matrix_, matrix));
     for (const Segment& s : kHillSegments) {
       const double here = Intersect(1, s.from, s.to);
-      const PolyResult herePoly = PickPoly();
+      const PickPoly herePoly = ReadPickPoly(runtime_);
       const double there = Intersect(matrix, s.from + offset, s.to + offset);
-      const PolyResult therePoly = PickPoly();
+      const PickPoly therePoly = ReadPickPoly(runtime_);
       // Float coordinates far from the origin carry an absolute rounding of their own.
       EXPECT_NEAR(there, here, 1e-4 * here + 1e-6 * (1.0 + glm::length(offset)));
-      EXPECT_EQ(therePoly.polyNumber, herePoly.polyNumber);
-      EXPECT_NEAR(therePoly.normalX, herePoly.normalX, 1e-5);
-      EXPECT_NEAR(therePoly.normalY, herePoly.normalY, 1e-5);
-      EXPECT_NEAR(therePoly.normalZ, herePoly.normalZ, 1e-5);
+      EXPECT_EQ(therePoly.number, herePoly.number);
+      EXPECT_NEAR(therePoly.normal.x, herePoly.normal.x, 1e-5);
+      EXPECT_NEAR(therePoly.normal.y, herePoly.normal.y, 1e-5);
+      EXPECT_NEAR(therePoly.normal.z, herePoly.normal.z, 1e-5);
       // The plane moves with the grid: D = -N.a for a vertex a that moved by the offset.
       const double movedD =
-          herePoly.planeD -
-          (herePoly.normalX * offset.x + herePoly.normalY * offset.y + herePoly.normalZ * offset.z);
+          herePoly.planeD - (herePoly.normal.x * offset.x + herePoly.normal.y * offset.y +
+                             herePoly.normal.z * offset.z);
       EXPECT_NEAR(therePoly.planeD, movedD, 1e-5 * (1.0 + glm::length(offset)));
     }
     ++matrix;
@@ -195,11 +183,11 @@ TEST_F(IntersectMatrix, ASegmentEndingOnTheGridHitsAndOneStartingOnItDoesNot) {
   ASSERT_EQ(matrix_.make(1, 4.0f, 4.0f, 2, 2), 1);
   matrix_.position(1, 0.0f, 2.5f, 0.0f);
   EXPECT_EQ(Intersect(1, {1.5, 7.5, 1.25}, {1.5, 2.5, 1.25}), 5.0);
-  EXPECT_NE(PickPoly().polyNumber, 0);
+  EXPECT_NE(ReadPickPoly(runtime_).number, 0);
   EXPECT_EQ(Intersect(1, {1.5, 2.5, 1.25}, {1.5, -5.0, 1.25}), 0.0);
-  EXPECT_EQ(PickPoly().polyNumber, 0);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, 0);
   EXPECT_EQ(Intersect(1, {1.5, 2.5, 1.25}, {1.5, 7.5, 1.25}), 0.0);
-  EXPECT_EQ(PickPoly().polyNumber, 0);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, 0);
 }
 
 // Four unit tiles in a row; a count that the host reports below the real one leaves the later
@@ -227,7 +215,7 @@ TEST_F(IntersectMatrix, OnlyTrianglesWhoseVerticesAreAllCountedAreTested) {
     const double distance = Intersect(1, {x, 1.0, z}, {x, -1.0, z});
     ++calls;
     EXPECT_EQ(distance, c.hit ? 1.0 : 0.0) << "count " << c.count << " poly " << c.polyNumber;
-    EXPECT_EQ(PickPoly().polyNumber, c.hit ? c.polyNumber : 0) << "count " << c.count;
+    EXPECT_EQ(ReadPickPoly(runtime_).number, c.hit ? c.polyNumber : 0) << "count " << c.count;
     EXPECT_EQ(matrix_.lockCount(1), calls);
     EXPECT_EQ(matrix_.unlockCount(1), calls);
     EXPECT_EQ(matrix_.isLocked(1), 0);
@@ -264,7 +252,7 @@ TEST_F(IntersectMatrix, EveryCallLocksOnceUnlocksOnceAndClearsThePickVariables) 
     EXPECT_EQ(matrix_.unlockCount(c.matrix), unlocks + 1) << c.what;
     EXPECT_EQ(matrix_.isLocked(c.matrix), 0) << c.what;
     // A miss also clears the polygon a hit before it left.
-    EXPECT_EQ(PickPoly().polyNumber != 0, c.hit) << c.what;
+    EXPECT_EQ(ReadPickPoly(runtime_).number != 0, c.hit) << c.what;
   }
 }
 

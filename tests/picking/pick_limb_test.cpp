@@ -12,6 +12,7 @@
 
 #include "host/runtime/scene_api.h"
 #include "tests/picking/limb_missing_modules.h"
+#include "tests/picking/pick_poly_reader.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ constexpr int kList = 4;
 std::vector<vec3> Wall(float z, float size = 10) {
   return {{-size, -size, z}, {0, size, z}, {size, -size, z}};
 }
-
-struct Poly {
-  int number;
-  vec3 normal;
-  float planeD;
-};
 
 class PickLimb : public ::testing::Test {
  protected:
@@ -92,14 +87,6 @@ class PickLimb : public ::testing::Test {
   void ExpectNoPickResult() const {
     EXPECT_EQ(PickVector(), vec3(0.0f));
     EXPECT_EQ(PickDistance(), 0.0f);
-  }
-
-  Poly PickPoly() {
-    Poly poly;
-    poly.number = runtime_.Call<int>("ZR_GetPickPoly");
-    poly.normal = PickVector();
-    poly.planeD = PickDistance();
-    return poly;
   }
 
   host::Runtime runtime_;
@@ -228,7 +215,7 @@ TEST_F(PickLimb, WinnerKeepsItsPolygonAndItsIntersectionDistance) {
   EXPECT_EQ(Pick(0, 320, 240, winner, winner + 2), winner);
   const float distance = PickDistance();
   const vec3 pickVector = PickVector();
-  const Poly poly = PickPoly();
+  const PickPoly poly = ReadPickPoly(runtime_);
   EXPECT_EQ(distance, 4.0f);
   EXPECT_EQ(pickVector, vec3(0, 0, 4));
   EXPECT_EQ(glm::length(pickVector), distance);
@@ -244,7 +231,7 @@ TEST_F(PickLimb, NoHitGivesMinusOneAndZeroPickVariables) {
   AddLimb(Wall(10), {100, 0, 0});  // off to the side
   EXPECT_EQ(Pick(0, 320, 240, 0, 2), -1);
   ExpectNoPickResult();
-  EXPECT_EQ(PickPoly().number, 0);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, 0);
 }
 
 TEST_F(PickLimb, ViewWithoutSizeGivesNoHit) {
@@ -256,27 +243,27 @@ TEST_F(PickLimb, ViewWithoutSizeGivesNoHit) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     camera_.setView(0, 0, 0, 640, 480);
     ASSERT_EQ(Pick(0, 320, 240, wall, wall), wall);
-    ASSERT_EQ(PickPoly().number, 1);
+    ASSERT_EQ(ReadPickPoly(runtime_).number, 1);
     camera_.setView(0, 0, 0, c.width, c.height);
     const int vectorsCalls = vectors_.callCount();
     EXPECT_EQ(Pick(0, 320, 240, wall, wall), -1);
     ExpectNoPickResult();
     EXPECT_EQ(vectors_.callCount(), vectorsCalls);
-    EXPECT_EQ(PickPoly().number, 0);
+    EXPECT_EQ(ReadPickPoly(runtime_).number, 0);
   }
 }
 
 TEST_F(PickLimb, UnknownCameraGivesNoHit) {
   const int wall = AddLimb(Wall(10, 1000));
   ASSERT_EQ(Pick(0, 320, 240, wall, wall), wall);
-  ASSERT_EQ(PickPoly().number, 1);
+  ASSERT_EQ(ReadPickPoly(runtime_).number, 1);
   const int vectorsCalls = vectors_.callCount();
   const int basic3dCalls = scene_.callCount();
   EXPECT_EQ(Pick(5, 320, 240, wall, wall), -1);
   ExpectNoPickResult();
   EXPECT_EQ(vectors_.callCount(), vectorsCalls);
   EXPECT_EQ(scene_.callCount(), basic3dCalls);
-  EXPECT_EQ(PickPoly().number, 0);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, 0);
 }
 
 TEST_F(PickLimb, ProjectionWithoutInverseGivesNoHit) {

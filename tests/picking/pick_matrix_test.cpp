@@ -12,6 +12,7 @@
 
 #include "host/runtime/scene_api.h"
 #include "plugin/reserved_ids.h"
+#include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
 
 namespace {
@@ -71,15 +72,6 @@ class PickMatrix : public ::testing::Test {
     float v[3] = {};
     EXPECT_TRUE(vectors_.getVector(kWorkVector, v));
     return glm::dvec3(v[0], v[1], v[2]);
-  }
-
-  struct PolyResult {
-    int polyNumber;
-    host::PickResult values;
-  };
-  PolyResult PickPoly() {
-    const int polyNumber = runtime_.Call<int>("ZR_GetPickPoly");
-    return {polyNumber, runtime_.pickResult()};
   }
 
   host::Runtime runtime_;
@@ -173,7 +165,7 @@ TEST_F(PickMatrixLayers, TheNearestMatrixWinsAndTheHitIsLeftInThePickResults) {
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     ASSERT_EQ(Pick(1, p, 1, 3), winner) << "pixel " << p.x << ", " << p.y;
     const host::PickResult pick = runtime_.pickResult();
-    const PolyResult poly = PickPoly();
+    const PickPoly poly = ReadPickPoly(runtime_);
     if (winner == 0) {
       EXPECT_EQ(pick.x, 0.0f);
       EXPECT_EQ(pick.y, 0.0f);
@@ -188,9 +180,9 @@ TEST_F(PickMatrixLayers, TheNearestMatrixWinsAndTheHitIsLeftInThePickResults) {
     EXPECT_NEAR(pick.z, direction.z * best.distance, 1e-4 * best.distance);
     EXPECT_NEAR(glm::length(glm::dvec3(pick.x, pick.y, pick.z)), pick.distance,
                 1e-5 * pick.distance);
-    EXPECT_EQ(poly.polyNumber, best.polyNumber);
-    EXPECT_EQ(poly.values.y, 1.0f);
-    EXPECT_EQ(poly.values.distance, float(-layers_[winner - 1].position.y));
+    EXPECT_EQ(poly.number, best.polyNumber);
+    EXPECT_EQ(poly.normal.y, 1.0f);
+    EXPECT_EQ(poly.planeD, float(-layers_[winner - 1].position.y));
 
     // The pick's distance is the intersection's along the very segment the pick used, whose
     // far end an empty pick leaves in the work vector.
@@ -201,7 +193,7 @@ TEST_F(PickMatrixLayers, TheNearestMatrixWinsAndTheHitIsLeftInThePickResults) {
         runtime_.Call<double>("ZR_Matrix_IntersectMatrix", winner, float(eye.x), float(eye.y),
                               float(eye.z), float(farEnd.x), float(farEnd.y), float(farEnd.z));
     EXPECT_EQ(float(distance), pick.distance);
-    EXPECT_EQ(PickPoly().polyNumber, poly.polyNumber);
+    EXPECT_EQ(ReadPickPoly(runtime_).number, poly.number);
   }
   ASSERT_EQ(winners, (std::set<int>{0, 1, 2, 3})) << "fixture: every layer wins somewhere";
 }
@@ -229,7 +221,7 @@ TEST_F(PickMatrixLayers, RangesRunUpOrDownAndIncludeBothEnds) {
     }
     // The winner's polygon, even when other matrices were intersected after it.
     if (c.winner != 0) {
-      EXPECT_EQ(PickPoly().polyNumber, HitOf(c.winner, p).polyNumber);
+      EXPECT_EQ(ReadPickPoly(runtime_).number, HitOf(c.winner, p).polyNumber);
     }
   }
 }
@@ -249,9 +241,9 @@ TEST_F(PickMatrixLayers, OfTwoEqualHitsTheOneVisitedFirstWins) {
   ASSERT_NE(coarseHit.polyNumber, fineHit.polyNumber) << "fixture: polygons differ";
 
   EXPECT_EQ(Pick(1, p, 4, 5), 4);
-  EXPECT_EQ(PickPoly().polyNumber, coarseHit.polyNumber);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, coarseHit.polyNumber);
   EXPECT_EQ(Pick(1, p, 5, 4), 5);
-  EXPECT_EQ(PickPoly().polyNumber, fineHit.polyNumber);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, fineHit.polyNumber);
 }
 
 TEST_F(PickMatrixLayers, MatrixZeroWinningCountsAsNoHit) {
@@ -272,7 +264,7 @@ TEST_F(PickMatrixLayers, MatrixZeroWinningCountsAsNoHit) {
   // Nothing further: the work vector still holds the far point, the polygon record what the
   // last intersection left.
   EXPECT_EQ(WorkVector(), farEnd);
-  EXPECT_EQ(PickPoly().polyNumber, HitOf(3, p).polyNumber);
+  EXPECT_EQ(ReadPickPoly(runtime_).number, HitOf(3, p).polyNumber);
   // Without matrix 0 in the range, the matrices under it are found as usual.
   EXPECT_EQ(Pick(1, p, 1, 3), 3);
 }
@@ -316,7 +308,7 @@ TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPo
   for (int camera : {9, -1, 3, 4}) {
     // A hit first, so that a polygon the pick failed to clear would show.
     ASSERT_NE(Pick(1, {200, 150}, 1, 3), 0);
-    ASSERT_NE(PickPoly().polyNumber, 0);
+    ASSERT_NE(ReadPickPoly(runtime_).number, 0);
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     int locks[3];
     for (int m = 1; m <= 3; ++m) locks[m - 1] = matrix_.lockCount(m);
@@ -328,10 +320,10 @@ TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPo
     EXPECT_EQ(pick.y, 0.0f);
     EXPECT_EQ(pick.z, 0.0f);
     EXPECT_EQ(pick.distance, 0.0f);
-    const PolyResult poly = PickPoly();
-    EXPECT_EQ(poly.polyNumber, 0) << "camera " << camera;
-    EXPECT_EQ(poly.values.y, 0.0f) << "camera " << camera;
-    EXPECT_EQ(poly.values.distance, 0.0f) << "camera " << camera;
+    const PickPoly poly = ReadPickPoly(runtime_);
+    EXPECT_EQ(poly.number, 0) << "camera " << camera;
+    EXPECT_EQ(poly.normal.y, 0.0f) << "camera " << camera;
+    EXPECT_EQ(poly.planeD, 0.0f) << "camera " << camera;
   }
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
 }
