@@ -68,10 +68,7 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
     const Vec3f a = VertexPosition(vertices, k.a);
     const Vec3f b = VertexPosition(vertices, k.b);
     const Vec3f c = VertexPosition(vertices, k.c);
-    if (OfferTriangle(search, i, segment.start, segment.vector, a, b, c,
-                      InsideTest::SpatialEdgeTest)) {
-      pickPolyRecord.polyNumber = i + 1;
-    }
+    OfferTriangle(search, i, segment.start, segment.vector, a, b, c, InsideTest::SpatialEdgeTest);
   }
 }
 
@@ -147,6 +144,7 @@ extern "C" double __cdecl ZR_Basic3D_IntersectLimb(int object, int limb, float x
     // The normal back into world orientation; planeD stays the limb-space plane constant.
     const D3DXMATRIX& m = LimbOf(objectRecord, limb)->worldMatrix;
     const Vec3f& n = search.normal;
+    pickPolyRecord.polyNumber = search.polyNumber;
     pickPolyRecord.normalX = n.x * m._11 + n.y * m._21 + n.z * m._31;
     pickPolyRecord.normalY = n.x * m._12 + n.y * m._22 + n.z * m._32;
     pickPolyRecord.normalZ = n.x * m._13 + n.y * m._23 + n.z * m._33;

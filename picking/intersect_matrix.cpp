@@ -46,14 +46,11 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
     const Vec3f a = WorldPosition(vertices[2 * i], position);
     const Vec3f b = WorldPosition(vertices[2 * i + 1], position);
     const Vec3f c = WorldPosition(vertices[third], position);
-    if (OfferTriangle(&search, i, start, segment, a, b, c, InsideTest::HorizontalEdgeTest)) {
-      pickPolyRecord.polyNumber = search.polyNumber;
-      pickPolyRecord.normalX = search.normal.x;
-      pickPolyRecord.normalY = search.normal.y;
-      pickPolyRecord.normalZ = search.normal.z;
-      pickPolyRecord.planeD = search.planeD;
-    }
+    OfferTriangle(&search, i, start, segment, a, b, c, InsideTest::HorizontalEdgeTest);
   }
+  // The kept hit, already in world space; all zeros when nothing was hit.
+  pickPolyRecord = {search.polyNumber, search.normal.x, search.normal.y, search.normal.z,
+                    search.planeD};
 
   HostCall(host.unlockVertexData, matrix);
   return NearestHitDistance(search);
