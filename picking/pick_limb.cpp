@@ -4,6 +4,7 @@
 // wins. The result is the winning limb's number, or -1 when none is hit.
 #include "camera/camera_record.h"
 #include "camera/matrix_capture.h"
+#include "picking/pick_range.h"
 #include "picking/pick_ray.h"
 #include "picking/pick_result.h"
 #include "plugin/commands.h"
@@ -57,31 +58,20 @@ extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object,
   }
   const PickRay ray = {PositionOf(*record), FarPointOfCamera(camera, nx, ny, record->farPlane)};
 
-  float bestDistance = record->farPlane;
-  int bestLimb = kNoLimb;
-  PickPolyRecord bestPolygon = {};
-  const int step = limbStart > limbEnd ? -1 : 1;
-  for (int limb = limbStart;; limb += step) {
-    const Vec3f eye = PositionOf(*record);  // from the camera's record for every limb
-    const auto distance = static_cast<float>(ZR_Basic3D_IntersectLimb(
-        object, limb, eye.x, eye.y, eye.z, ray.end.x, ray.end.y, ray.end.z));
-    // Strictly nearer than the best so far: a tie stays with the limb visited first, and a
-    // distance that is not a number never wins.
-    if (distance > 0.0f && distance < bestDistance) {
-      bestDistance = distance;
-      bestLimb = limb;
-      bestPolygon = pickPolyRecord;
-    }
-    if (limb == limbEnd) break;
-  }
-  if (bestLimb == kNoLimb) return kNoLimb;
+  const RangeHit best =
+      NearestInRange(limbStart, limbEnd, record->farPlane, kNoLimb, [&](int limb) {
+        const Vec3f eye = PositionOf(*record);  // from the camera's record for every limb
+        return static_cast<float>(ZR_Basic3D_IntersectLimb(object, limb, eye.x, eye.y, eye.z,
+                                                           ray.end.x, ray.end.y, ray.end.z));
+      });
+  if (best.number == kNoLimb) return kNoLimb;
 
-  pickPolyRecord = bestPolygon;
+  pickPolyRecord = best.polygon;
   const Vec3f direction = NormalizedOrUnchanged(
       {ray.end.x - ray.start.x, ray.end.y - ray.start.y, ray.end.z - ray.start.z});
-  StorePickFloat(hostBinding.pickVectorX, direction.x * bestDistance);
-  StorePickFloat(hostBinding.pickVectorY, direction.y * bestDistance);
-  StorePickFloat(hostBinding.pickVectorZ, direction.z * bestDistance);
-  StorePickFloat(hostBinding.pickDistance, bestDistance);
-  return bestLimb;
+  StorePickFloat(hostBinding.pickVectorX, direction.x * best.distance);
+  StorePickFloat(hostBinding.pickVectorY, direction.y * best.distance);
+  StorePickFloat(hostBinding.pickVectorZ, direction.z * best.distance);
+  StorePickFloat(hostBinding.pickDistance, best.distance);
+  return best.number;
 }

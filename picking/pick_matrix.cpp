@@ -3,6 +3,7 @@
 // each matrix is intersected along it; the nearest hit short of the far distance wins.
 #include "camera/camera_record.h"
 #include "camera/screen_ray.h"
+#include "picking/pick_range.h"
 #include "picking/pick_ray.h"
 #include "picking/pick_result.h"
 #include "plugin/commands.h"
@@ -36,31 +37,20 @@ extern "C" int __cdecl ZR_Matrix_PickMatrix(int camera, int x, int y, int matrix
   const float farY = FloatFromBits(HostCall(vectors.getYVector3, kWorkVector));
   const float farZ = FloatFromBits(HostCall(vectors.getZVector3, kWorkVector));
 
-  float bestDistance = farPlane;
-  int bestMatrix = 0;
-  PickPolyRecord bestPolygon = {};
-  const int step = matrixStart > matrixEnd ? -1 : 1;
-  for (int matrix = matrixStart;; matrix += step) {
-    const float distance =
-        static_cast<float>(ZR_Matrix_IntersectMatrix(matrix, eyeX, eyeY, eyeZ, farX, farY, farZ));
-    // Strictly nearer only: of two equal hits the one visited first keeps the win.
-    if (distance > 0.0f && distance < bestDistance) {
-      bestDistance = distance;
-      bestMatrix = matrix;
-      bestPolygon = pickPolyRecord;
-    }
-    if (matrix == matrixEnd) break;
-  }
+  const RangeHit best = NearestInRange(matrixStart, matrixEnd, farPlane, 0, [&](int matrix) {
+    return static_cast<float>(
+        ZR_Matrix_IntersectMatrix(matrix, eyeX, eyeY, eyeZ, farX, farY, farZ));
+  });
   // Matrix number 0 stands for no hit, even when matrix 0 was the one hit.
-  if (bestMatrix == 0) return 0;
+  if (best.number == 0) return 0;
 
-  pickPolyRecord = bestPolygon;
+  pickPolyRecord = best.polygon;
   HostCall(vectors.setVector3, kWorkVector, farX - eyeX, farY - eyeY, farZ - eyeZ);
   HostCall(vectors.normalizeVector3, kWorkVector, kWorkVector);
-  HostCall(vectors.multiplyVector3, kWorkVector, bestDistance);
+  HostCall(vectors.multiplyVector3, kWorkVector, best.distance);
   StorePickBits(hostBinding.pickVectorX, HostCall(vectors.getXVector3, kWorkVector));
   StorePickBits(hostBinding.pickVectorY, HostCall(vectors.getYVector3, kWorkVector));
   StorePickBits(hostBinding.pickVectorZ, HostCall(vectors.getZVector3, kWorkVector));
-  StorePickFloat(hostBinding.pickDistance, bestDistance);
-  return bestMatrix;
+  StorePickFloat(hostBinding.pickDistance, best.distance);
+  return best.number;
 }
