@@ -39,6 +39,15 @@ inline RuntimeOptions UnboundOptions() {
   return options;
 }
 
+// A runtime that loads the modules of loaded and names those of named in the core data: for
+// programs that take modules away from the plug-in.
+inline RuntimeOptions ModuleOptions(unsigned loaded, unsigned named) {
+  RuntimeOptions options;
+  options.loadedModules = loaded;
+  options.coreDataModules = named;
+  return options;
+}
+
 // The four pick-result variables, read through the host's own getters.
 struct PickResult {
   float x, y, z, distance;

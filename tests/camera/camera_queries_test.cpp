@@ -76,9 +76,7 @@ TEST_F(CameraQueries, UnknownCameraGivesZeroWithoutAReport) {
 }
 
 TEST(CameraQueriesWithoutCamera, EachQueryShowsOneBoxAndGivesZero) {
-  host::RuntimeOptions options;
-  options.loadedModules = host::kAllModules & ~host::kCamera;
-  host::Runtime runtime(options);
+  host::Runtime runtime(host::ModuleOptions(host::kAllModules & ~host::kCamera, host::kAllModules));
   ASSERT_EQ(runtime.error(), "");
   const char* queries[] = {"ZR_Camera_GetCameraViewX", "ZR_Camera_GetCameraViewY",
                            "ZR_Camera_GetCameraWidth", "ZR_Camera_GetCameraHeight"};

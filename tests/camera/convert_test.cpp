@@ -467,10 +467,7 @@ TEST(ConversionWithoutModules, ReportsEachMissingModuleInOrderAndWritesNothing) 
        {kVectorsText}},
   };
   for (const MissingCase& m : cases) {
-    host::RuntimeOptions options;
-    options.loadedModules = m.loaded;
-    options.coreDataModules = m.coreData;
-    host::Runtime runtime(options);
+    host::Runtime runtime(host::ModuleOptions(m.loaded, m.coreData));
     ASSERT_EQ(runtime.error(), "");
     const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime);
     const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
@@ -501,9 +498,8 @@ TEST(ConversionWithoutModules, ReportsEachMissingModuleInOrderAndWritesNothing) 
 }
 
 TEST(ConversionWithoutPickVariables, StoresNothingAndDoesNotFault) {
-  host::RuntimeOptions options;
-  options.coreDataModules = host::kAllModules & ~host::kBasic3D;
-  host::Runtime runtime(options);
+  host::Runtime runtime(
+      host::ModuleOptions(host::kAllModules, host::kAllModules & ~host::kBasic3D));
   ASSERT_EQ(runtime.error(), "");
   host::Basic3DSceneOf(runtime).setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
   runtime.Call<void>("ZR_Camera_Convert3DTo2D", 0, 1.0f, 2.0f, 3.0f);

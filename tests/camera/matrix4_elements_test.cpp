@@ -182,9 +182,8 @@ TEST_F(Matrix4Elements, TheCurrentCameraIsBitForBitAsBefore) {
 }
 
 TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
-  host::RuntimeOptions options;
-  options.coreDataModules = host::kAllModules & ~host::kVectors;
-  host::Runtime runtime(options);
+  host::Runtime runtime(
+      host::ModuleOptions(host::kAllModules, host::kAllModules & ~host::kVectors));
   ASSERT_EQ(runtime.error(), "");
   const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
   const host::CameraScene camera = host::CameraSceneOf(runtime);
@@ -210,9 +209,7 @@ TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
 }
 
 TEST(Matrix4ElementsWithoutCamera, ReadingWorksAndSettingChangesNothing) {
-  host::RuntimeOptions options;
-  options.loadedModules = host::kAllModules & ~host::kCamera;
-  host::Runtime runtime(options);
+  host::Runtime runtime(host::ModuleOptions(host::kAllModules & ~host::kCamera, host::kAllModules));
   ASSERT_EQ(runtime.error(), "");
   const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
   ASSERT_TRUE(vectors.setMatrix(kMatrix, kDistinct));

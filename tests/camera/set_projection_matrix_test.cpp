@@ -92,9 +92,8 @@ TEST_F(SetProjectionMatrix, UnknownCameraWritesNothing) {
 }
 
 TEST(SetProjectionMatrixWithoutVectors, ShowsOneBoxAndWritesNothing) {
-  host::RuntimeOptions options;
-  options.coreDataModules = host::kAllModules & ~host::kVectors;
-  host::Runtime runtime(options);
+  host::Runtime runtime(
+      host::ModuleOptions(host::kAllModules, host::kAllModules & ~host::kVectors));
   ASSERT_EQ(runtime.error(), "");
   const host::CameraScene camera = host::CameraSceneOf(runtime);
   ASSERT_TRUE(host::VectorsSceneOf(runtime).setMatrix(kMatrix, kSource));
@@ -109,9 +108,7 @@ TEST(SetProjectionMatrixWithoutVectors, ShowsOneBoxAndWritesNothing) {
 }
 
 TEST(SetProjectionMatrixWithoutCamera, DoesNothingAndShowsNothing) {
-  host::RuntimeOptions options;
-  options.loadedModules = host::kAllModules & ~host::kCamera;
-  host::Runtime runtime(options);
+  host::Runtime runtime(host::ModuleOptions(host::kAllModules & ~host::kCamera, host::kAllModules));
   ASSERT_EQ(runtime.error(), "");
   const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
   ASSERT_TRUE(vectors.setMatrix(kMatrix, kSource));

@@ -266,10 +266,7 @@ TEST(IntersectMatrixWithoutMatrix, ReportsOnceReturnsZeroAndWritesNothing) {
       {"loaded but not named", host::kAllModules, host::kAllModules & ~host::kMatrix},
   };
   for (const Case& c : cases) {
-    host::RuntimeOptions options;
-    options.loadedModules = c.loaded;
-    options.coreDataModules = c.named;
-    host::Runtime runtime(options);
+    host::Runtime runtime(host::ModuleOptions(c.loaded, c.named));
     ASSERT_EQ(runtime.error(), "") << c.what;
     const host::MatrixScene matrix = host::MatrixSceneOf(runtime);
     if (matrix.make != nullptr) {

@@ -38,10 +38,7 @@ inline void ExpectLimbCommandChecksModules(int object,
   };
   for (const Missing& c : cases) {
     SCOPED_TRACE(c.name);
-    host::RuntimeOptions options;
-    options.loadedModules = c.loaded;
-    options.coreDataModules = c.named;
-    host::Runtime runtime(options);
+    host::Runtime runtime(host::ModuleOptions(c.loaded, c.named));
     ASSERT_EQ(runtime.error(), "");
     const host::Basic3DScene scene = host::Basic3DSceneOf(runtime);
     const host::VectorsScene vectorsScene = host::VectorsSceneOf(runtime);

@@ -345,10 +345,7 @@ TEST(PickMatrixWithoutModules, ReportsCameraMatrixVectorsInThatOrderAndWritesNot
       {all & ~host::kCamera, all & ~host::kMatrix & ~host::kVectors, {camera, matrix, vectors}},
   };
   for (const Case& c : cases) {
-    host::RuntimeOptions options;
-    options.loadedModules = c.loaded;
-    options.coreDataModules = c.named;
-    host::Runtime runtime(options);
+    host::Runtime runtime(host::ModuleOptions(c.loaded, c.named));
     ASSERT_EQ(runtime.error(), "");
     const host::MatrixScene terrain = host::MatrixSceneOf(runtime);
     ASSERT_EQ(terrain.make(1, 100.0f, 100.0f, 2, 2), 1);

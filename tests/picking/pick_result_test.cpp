@@ -20,9 +20,8 @@ TEST(GetPickPoly, BeforeAnyIntersectionGivesZeroAndClearsTheHostVariables) {
 }
 
 TEST(GetPickPoly, WithoutBasic3DStoresNothingAndDoesNotFault) {
-  host::RuntimeOptions options;
-  options.coreDataModules = host::kAllModules & ~host::kBasic3D;
-  host::Runtime runtime(options);
+  host::Runtime runtime(
+      host::ModuleOptions(host::kAllModules, host::kAllModules & ~host::kBasic3D));
   ASSERT_EQ(runtime.error(), "");
   host::Basic3DSceneOf(runtime).setPickResult(1.5f, -2.5f, 3.5f, 4.5f);
   EXPECT_EQ(runtime.Call<int>("ZR_GetPickPoly"), 0);

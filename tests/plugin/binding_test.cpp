@@ -10,11 +10,7 @@ namespace {
 using host::Runtime;
 using host::RuntimeOptions;
 
-RuntimeOptions Loaded(unsigned modules) {
-  RuntimeOptions options;
-  options.loadedModules = modules;
-  return options;
-}
+RuntimeOptions Loaded(unsigned modules) { return host::ModuleOptions(modules, host::kAllModules); }
 
 TEST(Binding, CreatesTheReservedVectorsAndMatrices) {
   Runtime runtime;
@@ -39,9 +35,7 @@ TEST(Binding, CreatesNothingBeforeTheCoreDataArrives) {
 }
 
 TEST(Binding, NoVectorsModuleMeansNoReservedObjects) {
-  RuntimeOptions options;
-  options.coreDataModules = host::kAllModules & ~host::kVectors;
-  Runtime runtime(options);
+  Runtime runtime(host::ModuleOptions(host::kAllModules, host::kAllModules & ~host::kVectors));
   ASSERT_EQ(runtime.error(), "");
   // The module is in the process but the core data does not name it: the plug-in must not
   // reach it.

@@ -124,10 +124,8 @@ std::vector<CommandCase> Commands() {
 // A runtime in which `missing` are absent: Camera and Setup are not loaded at all, the other
 // three are loaded but not named in the core data.
 host::RuntimeOptions Without(unsigned missing) {
-  host::RuntimeOptions options;
-  options.loadedModules = host::kAllModules & ~(missing & (host::kCamera | host::kSetup));
-  options.coreDataModules = host::kAllModules & ~missing;
-  return options;
+  return host::ModuleOptions(host::kAllModules & ~(missing & (host::kCamera | host::kSetup)),
+                             host::kAllModules & ~missing);
 }
 
 int CallsInto(const Runtime& runtime) {

@@ -71,10 +71,7 @@ class RobustnessSweep : public ::testing::TestWithParam<Configuration> {};
 
 TEST_P(RobustnessSweep, EveryCallKeepsItsDocumentedResults) {
   const Configuration& c = GetParam();
-  host::RuntimeOptions options;
-  options.loadedModules = c.loaded;
-  options.coreDataModules = c.named;
-  host::Runtime runtime(options);
+  host::Runtime runtime(host::ModuleOptions(c.loaded, c.named));
   ASSERT_EQ(runtime.error(), "");
 
   RunLimits limits;
