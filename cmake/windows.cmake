@@ -35,6 +35,7 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in
                ${CMAKE_BINARY_DIR}/generated/mirelo_version.h @ONLY)
 target_sources(Mirelo PRIVATE ${CMAKE_SOURCE_DIR}/resources/version.rc)
 target_include_directories(Mirelo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+include(cmake/dist.cmake)
 
 # The stand-in runtime and the tests need Debian's libraries and run under Wine: they are built
 # only when cross-compiling from Linux.
