@@ -6,7 +6,7 @@ NAT_BUILD  := $(BUILD)/native
 JOBS       ?= $(shell nproc)
 MAKEFLAGS  += --no-print-directory
 
-.PHONY: all deps configure build test demo fuzz bench format clean
+.PHONY: all deps configure build test demo fuzz bench dist format clean
 
 all: build
 
@@ -54,6 +54,12 @@ bench: build
 	@scripts/wine-session start $(WIN_BUILD)
 	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/command_bench.exe || status=1; \
 	scripts/wine-session stop $(WIN_BUILD); exit $$status
+
+# The release archive build/dist/Mirelo-<version>.zip: the Release DLL, the command reference
+# as Markdown and HTML, the examples, README.txt and SHA256SUMS; the same bytes for one commit.
+dist: configure
+	@cmake -S . -B $(WIN_BUILD) -DMIRELO_DIST_DIR=$(abspath $(BUILD))/dist > /dev/null
+	@cmake --build $(WIN_BUILD) -j$(JOBS) --target dist
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

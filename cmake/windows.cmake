@@ -30,6 +30,13 @@ set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANG
 target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_libraries(Mirelo PRIVATE user32 kernel32)
 
+# The version resource, numbered from the project version through a generated header.
+configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in
+               ${CMAKE_BINARY_DIR}/generated/mirelo_version.h @ONLY)
+target_sources(Mirelo PRIVATE ${CMAKE_SOURCE_DIR}/resources/version.rc)
+target_include_directories(Mirelo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+include(cmake/dist.cmake)
+
 # The stand-in runtime and the tests need Debian's libraries and run under Wine: they are built
 # only when cross-compiling from Linux.
 if(CMAKE_CROSSCOMPILING)
