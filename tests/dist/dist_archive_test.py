@@ -91,6 +91,8 @@ class DistArchive(unittest.TestCase):
         for text in (f"Mirelo {ARGS.version}", "Compiler\\plugins-user", "DBProCameraDebug.dll",
                      "DBProVectorsDebug.dll", "Licence"):
             self.assertIn(text, readme)
+        title, rule = readme.splitlines()[:2]
+        self.assertEqual(rule, "=" * len(title))
 
     def test_html_reference_renders_tables_and_resolves_its_anchors(self):
         html = self.data["commands.html"].decode()
