@@ -1,5 +1,6 @@
-// The host-side screen ray: the device point carried back through the inverse projection to
-// the near plane, made unit length, scaled, and carried into the world by the inverse view.
+// The host-side screen ray: a camera's screen point in device coordinates, and that point
+// carried back through the inverse projection to the near plane, made unit length, scaled, and
+// carried into the world by the inverse view.
 #include "camera/screen_ray.h"
 
 #include "camera/matrix_capture.h"

@@ -19,10 +19,19 @@ bool CameraExists(State& s, int camera, std::string& why) {
   return false;
 }
 
-SceneObject* ObjectOf(State& s, int object, std::string& why) {
-  SceneObject* found = s.record.FindObject(object);
-  if (found == nullptr) why = "object " + Number(object) + " does not exist";
+namespace {
+
+// found, or null with why saying that what number does not exist.
+template <class Thing>
+Thing* Existing(Thing* found, const char* what, int number, std::string& why) {
+  if (found == nullptr) why = what + (" " + Number(number)) + " does not exist";
   return found;
+}
+
+}  // namespace
+
+SceneObject* ObjectOf(State& s, int object, std::string& why) {
+  return Existing(s.record.FindObject(object), "object", object, why);
 }
 
 bool LimbExists(State& s, int object, int limb, std::string& why) {
@@ -34,9 +43,7 @@ bool LimbExists(State& s, int object, int limb, std::string& why) {
 }
 
 SceneMatrix* MatrixOf(State& s, int matrix, std::string& why) {
-  SceneMatrix* found = s.record.FindMatrix(matrix);
-  if (found == nullptr) why = "matrix " + Number(matrix) + " does not exist";
-  return found;
+  return Existing(s.record.FindMatrix(matrix), "matrix", matrix, why);
 }
 
 bool IsKind(State& s, int id, int kind, std::string& why) {
