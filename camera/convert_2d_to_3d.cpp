@@ -4,6 +4,7 @@
 #include "camera/screen_ray.h"
 #include "plugin/commands.h"
 #include "plugin/host_pick_result.h"
+#include "plugin/host_vector3.h"
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
 

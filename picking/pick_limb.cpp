@@ -57,9 +57,7 @@ extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object,
   pickPolyRecord = best.polygon;
   const Vec3f direction = NormalizedOrUnchanged(
       {ray.end.x - ray.start.x, ray.end.y - ray.start.y, ray.end.z - ray.start.z});
-  StorePickFloat(hostBinding.pickVectorX, direction.x * best.distance);
-  StorePickFloat(hostBinding.pickVectorY, direction.y * best.distance);
-  StorePickFloat(hostBinding.pickVectorZ, direction.z * best.distance);
-  StorePickFloat(hostBinding.pickDistance, best.distance);
+  StoreHostPickResult(direction.x * best.distance, direction.y * best.distance,
+                      direction.z * best.distance, best.distance);
   return best.number;
 }

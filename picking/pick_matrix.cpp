@@ -7,6 +7,7 @@
 #include "picking/ray_triangle.h"
 #include "plugin/commands.h"
 #include "plugin/host_binding.h"
+#include "plugin/host_vector3.h"
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
 

@@ -3,7 +3,6 @@
 #include "picking/pick_result.h"
 
 #include "plugin/commands.h"
-#include "plugin/host_binding.h"
 
 PickPolyRecord pickPolyRecord;
 
@@ -15,9 +14,7 @@ void ResetPickResults() {
 }
 
 extern "C" int __cdecl ZR_GetPickPoly() {
-  StorePickFloat(hostBinding.pickVectorX, pickPolyRecord.normalX);
-  StorePickFloat(hostBinding.pickVectorY, pickPolyRecord.normalY);
-  StorePickFloat(hostBinding.pickVectorZ, pickPolyRecord.normalZ);
-  StorePickFloat(hostBinding.pickDistance, pickPolyRecord.planeD);
+  StoreHostPickResult(pickPolyRecord.normalX, pickPolyRecord.normalY, pickPolyRecord.normalZ,
+                      pickPolyRecord.planeD);
   return pickPolyRecord.polyNumber;
 }

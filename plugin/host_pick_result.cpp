@@ -21,9 +21,11 @@ void StorePickVector(const Vector3Bits& bits) {
   StorePickBits(hostBinding.pickVectorZ, bits.z);
 }
 
-void ResetHostPickResult() {
-  StorePickFloat(hostBinding.pickVectorX, 0.0f);
-  StorePickFloat(hostBinding.pickVectorY, 0.0f);
-  StorePickFloat(hostBinding.pickVectorZ, 0.0f);
-  StorePickFloat(hostBinding.pickDistance, 0.0f);
+void StoreHostPickResult(float x, float y, float z, float distance) {
+  StorePickFloat(hostBinding.pickVectorX, x);
+  StorePickFloat(hostBinding.pickVectorY, y);
+  StorePickFloat(hostBinding.pickVectorZ, z);
+  StorePickFloat(hostBinding.pickDistance, distance);
 }
+
+void ResetHostPickResult() { StoreHostPickResult(0.0f, 0.0f, 0.0f, 0.0f); }

@@ -15,5 +15,8 @@ void StorePickFloat(uint32_t* variable, float value);
 // The pick vector's three variables, from a Vector3's bits.
 void StorePickVector(const Vector3Bits& bits);
 
+// All four variables: the pick vector's x, y, z and the pick distance.
+void StoreHostPickResult(float x, float y, float z, float distance);
+
 // The four host variables to 0.0.
 void ResetHostPickResult();
