@@ -9,8 +9,7 @@ set(MIRELO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all
 # The geometry library; extra arguments are flags for it and for every program linking it.
 function(mirelo_geometry_library name)
   add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
-                             ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp
-                             ${CMAKE_SOURCE_DIR}/camera/screen_point.cpp)
+                             ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT_FLAGS} -O2)
   target_compile_options(${name} PUBLIC ${ARGN})
