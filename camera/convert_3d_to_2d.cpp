@@ -6,10 +6,10 @@
 
 #include "camera/camera_record.h"
 #include "camera/matrix_capture.h"
-#include "picking/pick_result.h"
 #include "plugin/commands.h"
 #include "plugin/float_bits.h"
 #include "plugin/host_binding.h"
+#include "plugin/host_pick_result.h"
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
 

@@ -27,11 +27,8 @@ extern "C" double __cdecl ZR_Vectors_GetMatrixElement(int matrix, int element) {
 }
 
 extern "C" void __cdecl ZR_Vectors_SetMatrixElement(int matrix, int element, float value) {
-  if (!ModulesPresent({HostModule::Vectors})) return;
-  // Only Vectors is tested, yet the write goes through the Camera module's current camera.
-  // Without the host's reader the copy would not be the Matrix4, and writing it back would
-  // wipe it.
-  if (!ModuleBound(HostModule::Camera) || hostBinding.vectors.getMatrix == nullptr) return;
+  // The write goes through the Camera module's current camera.
+  if (!Matrix4CopyPossible()) return;
   // A zero move leaves the current camera where it is; it comes before anything is read.
   HostCall(hostBinding.camera.move, 0.0f);
   D3DXMATRIX copy = HostCall(hostBinding.vectors.getMatrix, matrix);

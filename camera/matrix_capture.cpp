@@ -16,6 +16,11 @@ void ProjectionSlotTransfer(const D3DXMATRIX& source, CameraRecord* current, int
   std::memcpy(&current->projectionMatrix, &saved, sizeof saved);
 }
 
+bool Matrix4CopyPossible() {
+  if (!ModulesPresent({HostModule::Vectors})) return false;
+  return ModuleBound(HostModule::Camera) && hostBinding.vectors.getMatrix != nullptr;
+}
+
 namespace {
 
 void CaptureCameraMatrix(int camera, int matrix, D3DXMATRIX CameraRecord::*which) {

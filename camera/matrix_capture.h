@@ -12,3 +12,9 @@ void ProjectionSlotTransfer(const D3DXMATRIX& source, CameraRecord* current, int
 // host does not have, or while no camera is current.
 void ZR_Vectors_ProjectionMatrix(int camera, int matrix);
 void ZR_Vectors_ViewMatrix(int camera, int matrix);
+
+// The checks "ZR SET MATRIX4 ELEMENT" and "ZR SET PROJECTION MATRIX4" start with. Their module
+// list is Vectors alone (a missing one is reported), yet what they copy goes through the Camera
+// module, and without the host's Matrix4 reader the copy would be zeros that wipe what it is
+// written over. False: the command does nothing.
+bool Matrix4CopyPossible();

@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "camera/camera_record.h"
+#include "camera/matrix_capture.h"
 #include "plugin/commands.h"
 #include "plugin/host_binding.h"
-#include "plugin/missing_module.h"
 
 extern "C" void __cdecl ZR_Vectors_SetProjectionMatrix(int camera, int matrix) {
-  if (!ModulesPresent({HostModule::Vectors})) return;
-  // Only Vectors is tested, yet the camera's record comes from the Camera module. Without the
-  // host's reader there is no Matrix4 to copy, and zeros would replace the projection.
-  if (!ModuleBound(HostModule::Camera) || hostBinding.vectors.getMatrix == nullptr) return;
+  // The camera's record comes from the Camera module.
+  if (!Matrix4CopyPossible()) return;
   const D3DXMATRIX source = HostCall(hostBinding.vectors.getMatrix, matrix);
   CameraRecord* record = CameraRecordOf(camera);
   if (record == nullptr) return;

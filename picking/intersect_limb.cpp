@@ -8,8 +8,8 @@
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
 #include "plugin/commands.h"
-#include "plugin/float_bits.h"
 #include "plugin/host_binding.h"
+#include "plugin/host_vector3.h"
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
 
@@ -30,9 +30,7 @@ Vec3f IntoLimbSpace(float x, float y, float z) {
   const auto& v = hostBinding.vectors;
   HostCall(v.setVector3, kWorkVector, x, y, z);
   HostCall(v.transformVectorCoordinates3, kWorkVector, kWorkVector, kLimbWorkMatrix);
-  return {FloatFromBits(HostCall(v.getXVector3, kWorkVector)),
-          FloatFromBits(HostCall(v.getYVector3, kWorkVector)),
-          FloatFromBits(HostCall(v.getZVector3, kWorkVector))};
+  return HostVector3<Vec3f>(kWorkVector);
 }
 
 Vec3f VertexPosition(const float* vertices, uint32_t k) {

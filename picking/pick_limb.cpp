@@ -2,8 +2,7 @@
 // screen point becomes a PickRay from the camera's eye to its far distance, the ray is
 // intersected with each limb of the range, and the nearest hit closer than the far distance
 // wins. The result is the winning limb's number, or -1 when none is hit.
-#include "camera/camera_record.h"
-#include "camera/matrix_capture.h"
+#include "camera/screen_ray.h"
 #include "picking/pick_range.h"
 #include "picking/pick_ray.h"
 #include "picking/pick_result.h"
@@ -16,27 +15,17 @@ namespace {
 
 constexpr int kNoLimb = -1;
 
-// The result of a pick that hits nothing, for a pick that cannot build its ray.
-int NoLimbHit() {
-  ResetPickPoly();
-  ResetHostPickResult();
-  return kNoLimb;
-}
-
 Vec3f PositionOf(const CameraRecord& camera) {
   return {camera.positionX, camera.positionY, camera.positionZ};
 }
 
-// The far point of the ray through device point (nx, ny), from the camera's view and projection
-// matrices, which the host inverts in ViewWorkMatrix and ProjectionWorkMatrix.
+// The far point of the ray through device point (nx, ny), worked out here from the camera's
+// inverted view and projection matrices.
 Vec3f FarPointOfCamera(int camera, float nx, float ny, float farPlane) {
-  const auto& v = hostBinding.vectors;
-  ZR_Vectors_ViewMatrix(camera, kViewWorkMatrix);
-  ZR_Vectors_ProjectionMatrix(camera, kProjectionWorkMatrix);
-  HostCall(v.inverseMatrix, kViewWorkMatrix, kViewWorkMatrix);
-  HostCall(v.inverseMatrix, kProjectionWorkMatrix, kProjectionWorkMatrix);
-  const D3DXMATRIX inverseView = HostCall(v.getMatrix, kViewWorkMatrix);
-  const D3DXMATRIX inverseProjection = HostCall(v.getMatrix, kProjectionWorkMatrix);
+  InvertCameraMatrices(camera);
+  const D3DXMATRIX inverseView = HostCall(hostBinding.vectors.getMatrix, kViewWorkMatrix);
+  const D3DXMATRIX inverseProjection =
+      HostCall(hostBinding.vectors.getMatrix, kProjectionWorkMatrix);
   return FarPoint(nx, ny, inverseProjection, inverseView, farPlane);
 }
 
@@ -48,15 +37,14 @@ extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object,
   if (!ModulesPresent({HostModule::Basic3D, HostModule::Vectors, HostModule::Camera})) {
     return kNoLimb;
   }
-  const CameraRecord* record = CameraRecordOf(camera);
-  if (record == nullptr) return NoLimbHit();
-  float nx;
-  float ny;
-  if (!ScreenToDevice(x, y, record->viewX, record->viewY, record->viewWidth, record->viewHeight,
-                      &nx, &ny)) {
-    return NoLimbHit();
+  CameraScreenPoint point;
+  if (!CameraScreenPointOf(camera, x, y, &point)) {
+    ResetPickResults();
+    return kNoLimb;
   }
-  const PickRay ray = {PositionOf(*record), FarPointOfCamera(camera, nx, ny, record->farPlane)};
+  const CameraRecord* record = point.record;
+  const PickRay ray = {PositionOf(*record),
+                       FarPointOfCamera(camera, point.nx, point.ny, record->farPlane)};
 
   const RangeHit best =
       NearestInRange(limbStart, limbEnd, record->farPlane, kNoLimb, [&](int limb) {
@@ -69,9 +57,7 @@ extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object,
   pickPolyRecord = best.polygon;
   const Vec3f direction = NormalizedOrUnchanged(
       {ray.end.x - ray.start.x, ray.end.y - ray.start.y, ray.end.z - ray.start.z});
-  StorePickFloat(hostBinding.pickVectorX, direction.x * best.distance);
-  StorePickFloat(hostBinding.pickVectorY, direction.y * best.distance);
-  StorePickFloat(hostBinding.pickVectorZ, direction.z * best.distance);
-  StorePickFloat(hostBinding.pickDistance, best.distance);
+  StoreHostPickResult(direction.x * best.distance, direction.y * best.distance,
+                      direction.z * best.distance, best.distance);
   return best.number;
 }

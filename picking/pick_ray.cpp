@@ -1,9 +1,8 @@
-// The pick ray's arithmetic: screen point to device coordinates, the point transform with its
-// divide by w, and the far point. Every named value is a 32-bit float between steps.
+// The pick ray's arithmetic: the point transform with its divide by w, and the far point.
+// Every named value is a 32-bit float between steps.
 #include "picking/pick_ray.h"
 
 #include <cmath>
-#include <cstdint>
 
 Vec3f TransformPoint(const Vec3f& point, D3DXMATRIX matrix) {
   const D3DXMATRIX& m = matrix;
@@ -12,17 +11,6 @@ Vec3f TransformPoint(const Vec3f& point, D3DXMATRIX matrix) {
   return {(point.x * m._11 + point.y * m._21 + point.z * m._31 + m._41) * r,
           (point.x * m._12 + point.y * m._22 + point.z * m._32 + m._42) * r,
           (point.x * m._13 + point.y * m._23 + point.z * m._33 + m._43) * r};
-}
-
-bool ScreenToDevice(int x, int y, int viewX, int viewY, int viewWidth, int viewHeight, float* nx,
-                    float* ny) {
-  if (viewWidth == 0 || viewHeight == 0) return false;
-  // The differences wrap as the host's 32-bit integers do.
-  const auto dx = static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(viewX));
-  const auto dy = static_cast<int32_t>(static_cast<uint32_t>(y) - static_cast<uint32_t>(viewY));
-  *nx = 2.0f * static_cast<float>(dx) / static_cast<float>(viewWidth) - 1.0f;
-  *ny = 1.0f - 2.0f * static_cast<float>(dy) / static_cast<float>(viewHeight);
-  return true;
 }
 
 Vec3f NormalizedOrUnchanged(const Vec3f& v) {

@@ -15,12 +15,6 @@ struct PickRay {
 // one division, by w, and no test for w = 0: such a point comes out infinite or not a number.
 Vec3f TransformPoint(const Vec3f& point, D3DXMATRIX matrix);
 
-// Screen point (x, y) in normalised device coordinates of a view rectangle: its left and top
-// edges map to -1 and +1, the edges one pixel past its right and bottom to +1 and -1; points
-// outside are not clamped. False, with nothing stored, when the rectangle has no width or height.
-bool ScreenToDevice(int x, int y, int viewX, int viewY, int viewWidth, int viewHeight, float* nx,
-                    float* ny);
-
 // v scaled to length 1; a vector of length 0 comes back unchanged.
 Vec3f NormalizedOrUnchanged(const Vec3f& v);
 

@@ -1,9 +1,12 @@
 // The two places where results that do not fit in a return value go: PickPolyRecord, the
-// plug-in's record of the polygon the last intersection hit, and the host's four pick-result
-// variables, which a game program reads with its own pick-vector and pick-distance commands.
+// plug-in's record of the polygon the last intersection hit, and HostPickResult, the host's four
+// pick-result variables (their stores live beside HostBinding, since binding locates them and
+// the conversions write them too).
 #pragma once
 
 #include <cstdint>
+
+#include "plugin/host_pick_result.h"
 
 struct PickPolyRecord {
   int32_t polyNumber;  // triangle number from 1; 0 means no hit
@@ -18,9 +21,5 @@ extern PickPolyRecord pickPolyRecord;
 // All five fields to zero.
 void ResetPickPoly();
 
-// The four host variables to 0.0.
-void ResetHostPickResult();
-
-// Stores into one host variable, found at binding; a variable never located is left alone.
-void StorePickBits(uint32_t* variable, uint32_t bits);
-void StorePickFloat(uint32_t* variable, float value);
+// Both records cleared, as an intersection starts and as a pick that hits nothing ends.
+void ResetPickResults();

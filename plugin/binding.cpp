@@ -2,6 +2,7 @@
 // handles, entry points by their decorated names, the host variables the plug-in writes, and
 // the reserved scratch vectors and matrices. Unbinding releases the two modules loaded here.
 #include <cstring>
+#include <type_traits>
 
 #include "plugin/core_data.h"
 #include "plugin/host_binding.h"
@@ -11,61 +12,118 @@ HostBinding hostBinding;
 
 namespace {
 
+using ModuleHandle = HMODULE HostBinding::*;
+
+// One host entry point: its module, its decorated name and the HostBinding field it fills.
+struct EntryPoint {
+  ModuleHandle module;
+  const char* name;
+  void* entry;
+};
+
+// One host variable, found through a getter of its module: where HostBinding keeps its address.
+struct HostVariable {
+  ModuleHandle module;
+  const char* getterName;
+  void* address;
+};
+
 template <class Entry>
-void Resolve(HMODULE module, const char* name, Entry& entry) {
-  FARPROC address = GetProcAddress(module, name);
-  static_assert(sizeof entry == sizeof address, "entry points are plain code addresses");
-  std::memcpy(&entry, &address, sizeof entry);
+void* EntryField(Entry& entry) {
+  static_assert(std::is_function_v<std::remove_pointer_t<Entry>>, "an entry point field");
+  static_assert(sizeof entry == sizeof(FARPROC), "entry points are plain code addresses");
+  return &entry;
+}
+
+template <class Variable>
+void* VariableField(Variable*& variable) {
+  static_assert(sizeof variable == sizeof(uint32_t), "host addresses are 32-bit");
+  return &variable;
+}
+
+void Resolve(HMODULE module, const EntryPoint& entryPoint) {
+  const FARPROC address = GetProcAddress(module, entryPoint.name);
+  std::memcpy(entryPoint.entry, &address, sizeof address);
 }
 
 // The host's getters of its pick variables and its UpdatePtr keep the address of their
 // variable as the 32-bit operand at byte 6 of their code; that is how the variable is found.
-template <class Variable>
-void LocateVariable(HMODULE module, const char* getterName, Variable*& variable) {
-  variable = nullptr;
-  FARPROC getter = GetProcAddress(module, getterName);
-  if (getter == nullptr) return;
-  const unsigned char* code = nullptr;
-  std::memcpy(&code, &getter, sizeof code);
-  uint32_t address = 0;
-  std::memcpy(&address, code + 6, sizeof address);
-  variable = reinterpret_cast<Variable*>(static_cast<uintptr_t>(address));
+void Locate(HMODULE module, const HostVariable& variable) {
+  void* found = nullptr;
+  const FARPROC getter = GetProcAddress(module, variable.getterName);
+  if (getter != nullptr) {
+    const unsigned char* code = nullptr;
+    std::memcpy(&code, &getter, sizeof code);
+    uint32_t address = 0;
+    std::memcpy(&address, code + 6, sizeof address);
+    found = reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+  }
+  std::memcpy(variable.address, &found, sizeof found);
 }
 
-void BindBasic3D(HMODULE m) {
-  Resolve(m, "?GetInternalData@@YAPAXH@Z", hostBinding.basic3d.getInternalData);
-  Resolve(m, "?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z",
-          hostBinding.basic3d.getFVFValueOffsetMap);
-  Resolve(m, "?GetLimbXDirection@@YAKHH@Z", hostBinding.basic3d.getLimbXDirection);
-  LocateVariable(m, "?GetPickDistance@@YAKXZ", hostBinding.pickDistance);
-  LocateVariable(m, "?GetPickVectorX@@YAKXZ", hostBinding.pickVectorX);
-  LocateVariable(m, "?GetPickVectorY@@YAKXZ", hostBinding.pickVectorY);
-  LocateVariable(m, "?GetPickVectorZ@@YAKXZ", hostBinding.pickVectorZ);
-}
-
-void BindCamera(HMODULE m) {
-  Resolve(m, "?GetInternalData@@YAPAXH@Z", hostBinding.camera.getInternalData);
-  Resolve(m, "?Move@@YAXM@Z", hostBinding.camera.move);
-  LocateVariable(m, "?UpdatePtr@@YA_NH@Z", hostBinding.currentCameraSlot);
-}
-
-void BindVectors(HMODULE m) {
+void FindEntryPointsAndVariables() {
+  constexpr ModuleHandle kBasic3D = &HostBinding::basic3dModule;
+  constexpr ModuleHandle kCamera = &HostBinding::cameraModule;
+  constexpr ModuleHandle kVectors = &HostBinding::vectorsModule;
+  constexpr ModuleHandle kSetup = &HostBinding::setupModule;
+  constexpr ModuleHandle kMatrix = &HostBinding::matrixModule;
+  auto& b = hostBinding.basic3d;
+  auto& c = hostBinding.camera;
   auto& v = hostBinding.vectors;
-  Resolve(m, "?MakeVector3@@YAHH@Z", v.makeVector3);
-  Resolve(m, "?MakeMatrix@@YAHH@Z", v.makeMatrix);
-  Resolve(m, "?SetIdentityMatrix@@YAXH@Z", v.setIdentityMatrix);
-  Resolve(m, "?SetVector3@@YAXHMMM@Z", v.setVector3);
-  Resolve(m, "?GetXVector3@@YAKH@Z", v.getXVector3);
-  Resolve(m, "?GetYVector3@@YAKH@Z", v.getYVector3);
-  Resolve(m, "?GetZVector3@@YAKH@Z", v.getZVector3);
-  Resolve(m, "?TransformVectorCoordinates3@@YAXHHH@Z", v.transformVectorCoordinates3);
-  Resolve(m, "?NormalizeVector3@@YAXHH@Z", v.normalizeVector3);
-  Resolve(m, "?MultiplyVector3@@YAXHM@Z", v.multiplyVector3);
-  Resolve(m, "?InverseMatrix@@YAKHH@Z", v.inverseMatrix);
-  Resolve(m, "?ProjectVector3@@YAXHHHHH@Z", v.projectVector3);
-  Resolve(m, "?GetMatrix@@YA?AUD3DXMATRIX@@H@Z", v.getMatrix);
-  Resolve(m, "?GetProjectionMatrix@@YAXH@Z", v.getProjectionMatrix);
+  auto& s = hostBinding.setup;
+  auto& t = hostBinding.matrix;
+  const EntryPoint entryPoints[] = {
+      {kBasic3D, "?GetInternalData@@YAPAXH@Z", EntryField(b.getInternalData)},
+      {kBasic3D, "?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z",
+       EntryField(b.getFVFValueOffsetMap)},
+      {kBasic3D, "?GetLimbXDirection@@YAKHH@Z", EntryField(b.getLimbXDirection)},
+      {kCamera, "?GetInternalData@@YAPAXH@Z", EntryField(c.getInternalData)},
+      {kCamera, "?Move@@YAXM@Z", EntryField(c.move)},
+      {kVectors, "?MakeVector3@@YAHH@Z", EntryField(v.makeVector3)},
+      {kVectors, "?MakeMatrix@@YAHH@Z", EntryField(v.makeMatrix)},
+      {kVectors, "?SetIdentityMatrix@@YAXH@Z", EntryField(v.setIdentityMatrix)},
+      {kVectors, "?SetVector3@@YAXHMMM@Z", EntryField(v.setVector3)},
+      {kVectors, "?GetXVector3@@YAKH@Z", EntryField(v.getXVector3)},
+      {kVectors, "?GetYVector3@@YAKH@Z", EntryField(v.getYVector3)},
+      {kVectors, "?GetZVector3@@YAKH@Z", EntryField(v.getZVector3)},
+      {kVectors, "?TransformVectorCoordinates3@@YAXHHH@Z",
+       EntryField(v.transformVectorCoordinates3)},
+      {kVectors, "?NormalizeVector3@@YAXHH@Z", EntryField(v.normalizeVector3)},
+      {kVectors, "?MultiplyVector3@@YAXHM@Z", EntryField(v.multiplyVector3)},
+      {kVectors, "?InverseMatrix@@YAKHH@Z", EntryField(v.inverseMatrix)},
+      {kVectors, "?ProjectVector3@@YAXHHHHH@Z", EntryField(v.projectVector3)},
+      {kVectors, "?GetMatrix@@YA?AUD3DXMATRIX@@H@Z", EntryField(v.getMatrix)},
+      {kVectors, "?GetProjectionMatrix@@YAXH@Z", EntryField(v.getProjectionMatrix)},
+      {kSetup, "?GetDisplayWidth@@YAHXZ", EntryField(s.getDisplayWidth)},
+      {kSetup, "?GetDisplayHeight@@YAHXZ", EntryField(s.getDisplayHeight)},
+      {kMatrix, "?GetPositionXEx@@YAKH@Z", EntryField(t.getPositionXEx)},
+      {kMatrix, "?GetPositionYEx@@YAKH@Z", EntryField(t.getPositionYEx)},
+      {kMatrix, "?GetPositionZEx@@YAKH@Z", EntryField(t.getPositionZEx)},
+      {kMatrix, "?LockVertexData@@YA_NH@Z", EntryField(t.lockVertexData)},
+      {kMatrix, "?GetVertexData@@YAPAXH@Z", EntryField(t.getVertexData)},
+      {kMatrix, "?GetNumVertices@@YAHH@Z", EntryField(t.getNumVertices)},
+      {kMatrix, "?UnlockVertexData@@YA_NH@Z", EntryField(t.unlockVertexData)},
+  };
+  for (const EntryPoint& entryPoint : entryPoints) {
+    const HMODULE module = hostBinding.*entryPoint.module;
+    if (module != nullptr) Resolve(module, entryPoint);
+  }
 
+  const HostVariable variables[] = {
+      {kBasic3D, "?GetPickDistance@@YAKXZ", VariableField(hostBinding.pickDistance)},
+      {kBasic3D, "?GetPickVectorX@@YAKXZ", VariableField(hostBinding.pickVectorX)},
+      {kBasic3D, "?GetPickVectorY@@YAKXZ", VariableField(hostBinding.pickVectorY)},
+      {kBasic3D, "?GetPickVectorZ@@YAKXZ", VariableField(hostBinding.pickVectorZ)},
+      {kCamera, "?UpdatePtr@@YA_NH@Z", VariableField(hostBinding.currentCameraSlot)},
+  };
+  for (const HostVariable& variable : variables) {
+    const HMODULE module = hostBinding.*variable.module;
+    if (module != nullptr) Locate(module, variable);
+  }
+}
+
+void MakeReservedObjects() {
+  const auto& v = hostBinding.vectors;
   for (int id = kFirstReservedVector; id <= kLastReservedVector; ++id) {
     HostCall(v.makeVector3, id);
   }
@@ -73,22 +131,6 @@ void BindVectors(HMODULE m) {
     HostCall(v.makeMatrix, id);
   }
   HostCall(v.setIdentityMatrix, kIdentityWorkMatrix);
-}
-
-void BindSetup(HMODULE m) {
-  Resolve(m, "?GetDisplayWidth@@YAHXZ", hostBinding.setup.getDisplayWidth);
-  Resolve(m, "?GetDisplayHeight@@YAHXZ", hostBinding.setup.getDisplayHeight);
-}
-
-void BindMatrix(HMODULE m) {
-  auto& t = hostBinding.matrix;
-  Resolve(m, "?GetPositionXEx@@YAKH@Z", t.getPositionXEx);
-  Resolve(m, "?GetPositionYEx@@YAKH@Z", t.getPositionYEx);
-  Resolve(m, "?GetPositionZEx@@YAKH@Z", t.getPositionZEx);
-  Resolve(m, "?LockVertexData@@YA_NH@Z", t.lockVertexData);
-  Resolve(m, "?GetVertexData@@YAPAXH@Z", t.getVertexData);
-  Resolve(m, "?GetNumVertices@@YAHH@Z", t.getNumVertices);
-  Resolve(m, "?UnlockVertexData@@YA_NH@Z", t.unlockVertexData);
 }
 
 }  // namespace
@@ -100,11 +142,8 @@ void BindHost(const void* coreData) {
   hostBinding.matrixModule = CoreDataModule(coreData, kCoreDataMatrixOffset);
   hostBinding.setupModule = LoadLibraryA("dbprosetupdebug.dll");
 
-  if (hostBinding.basic3dModule != nullptr) BindBasic3D(hostBinding.basic3dModule);
-  if (hostBinding.cameraModule != nullptr) BindCamera(hostBinding.cameraModule);
-  if (hostBinding.vectorsModule != nullptr) BindVectors(hostBinding.vectorsModule);
-  if (hostBinding.setupModule != nullptr) BindSetup(hostBinding.setupModule);
-  if (hostBinding.matrixModule != nullptr) BindMatrix(hostBinding.matrixModule);
+  FindEntryPointsAndVariables();
+  if (hostBinding.vectorsModule != nullptr) MakeReservedObjects();
 }
 
 void UnbindHost() {

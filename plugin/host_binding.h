@@ -77,9 +77,16 @@ extern HostBinding hostBinding;
 void BindHost(const void* coreData);
 void UnbindHost();
 
-// Calls a host entry point; one that was never resolved is not called and yields R{}.
-template <class R, class... Params, class... Args>
-R HostCall(R(__cdecl* entry)(Params...), Args... args) {
+// Keeps a parameter out of template deduction, so that an argument converts to it at the call.
+template <class T>
+struct Exactly {
+  using type = T;
+};
+
+// Calls a host entry point; one that was never resolved is not called and yields R{}. The
+// arguments take the entry's own parameter types at the call, where -Wconversion sees them.
+template <class R, class... Params>
+R HostCall(R(__cdecl* entry)(Params...), typename Exactly<Params>::type... args) {
   if (entry == nullptr) return R();
-  return entry(static_cast<Params>(args)...);
+  return entry(args...);
 }

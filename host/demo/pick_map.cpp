@@ -16,10 +16,17 @@
 namespace demo {
 namespace {
 
-double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
-  LARGE_INTEGER frequency;
+// Runs one pick command, adding its time to seconds and one to picks; returns its result.
+int TimedPick(const runner::ScriptRunner& runner, const runner::CommandRow& row,
+              const uint32_t* slots, double& seconds, long& picks) {
+  LARGE_INTEGER start, end, frequency;
+  QueryPerformanceCounter(&start);
+  const int result = runner.Call(row, slots).integer;
+  QueryPerformanceCounter(&end);
   QueryPerformanceFrequency(&frequency);
-  return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+  seconds += double(end.QuadPart - start.QuadPart) / double(frequency.QuadPart);
+  ++picks;
+  return result;
 }
 
 struct Commands {
@@ -101,12 +108,8 @@ bool MakePickMap(runner::ScriptRunner& runner, int camera, int width, int height
                                    static_cast<uint32_t>(object.number),
                                    0,
                                    static_cast<uint32_t>(object.limbs - 1)};
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        const int limb = runner.Call(*commands.pickLimb, slots).integer;
-        QueryPerformanceCounter(&end);
-        map.times.limbSeconds += Seconds(start, end);
-        ++map.times.limbPicks;
+        const int limb = TimedPick(runner, *commands.pickLimb, slots, map.times.limbSeconds,
+                                   map.times.limbPicks);
         if (limb < 0 || limb >= object.limbs) continue;
         const host::PickResult hit = runtime.pickResult();
         const float direction[3] = {hit.x, hit.y, hit.z};
@@ -118,12 +121,8 @@ bool MakePickMap(runner::ScriptRunner& runner, int camera, int width, int height
         const uint32_t slots[5] = {cameraSlot, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
                                    static_cast<uint32_t>(firstMatrix),
                                    static_cast<uint32_t>(lastMatrix)};
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        const int matrix = runner.Call(*commands.pickMatrix, slots).integer;
-        QueryPerformanceCounter(&end);
-        map.times.matrixSeconds += Seconds(start, end);
-        ++map.times.matrixPicks;
+        const int matrix = TimedPick(runner, *commands.pickMatrix, slots, map.times.matrixSeconds,
+                                     map.times.matrixPicks);
         for (size_t t = matrixTargets; t < map.targets.size(); ++t) {
           if (matrix != 0 && map.targets[t].matrix == matrix) {
             offer(t, runtime.pickResult().distance);

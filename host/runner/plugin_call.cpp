@@ -1,6 +1,7 @@
 // The generic cdecl call: one function type per slot count and result kind.
 #include "host/runner/plugin_call.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -18,28 +19,22 @@ R CallWith(FARPROC function, const uint32_t* slots, std::index_sequence<I...>) {
   return typed(slots[I]...);
 }
 
+template <class R, size_t Count>
+R CallWithCount(FARPROC function, const uint32_t* slots) {
+  return CallWith<R>(function, slots, std::make_index_sequence<Count>());
+}
+
+// One caller per slot count from 0 to kMaxSlots; a larger count passes kMaxSlots slots.
+template <class R, size_t... Count>
+R CallSlots(FARPROC function, const uint32_t* slots, size_t count, std::index_sequence<Count...>) {
+  using Caller = R (*)(FARPROC, const uint32_t*);
+  static constexpr Caller kCallers[] = {&CallWithCount<R, Count>...};
+  return kCallers[std::min(count, kMaxSlots)](function, slots);
+}
+
 template <class R>
 R CallSlots(FARPROC function, const uint32_t* slots, size_t count) {
-  switch (count) {
-    case 0:
-      return CallWith<R>(function, slots, std::make_index_sequence<0>());
-    case 1:
-      return CallWith<R>(function, slots, std::make_index_sequence<1>());
-    case 2:
-      return CallWith<R>(function, slots, std::make_index_sequence<2>());
-    case 3:
-      return CallWith<R>(function, slots, std::make_index_sequence<3>());
-    case 4:
-      return CallWith<R>(function, slots, std::make_index_sequence<4>());
-    case 5:
-      return CallWith<R>(function, slots, std::make_index_sequence<5>());
-    case 6:
-      return CallWith<R>(function, slots, std::make_index_sequence<6>());
-    case 7:
-      return CallWith<R>(function, slots, std::make_index_sequence<7>());
-    default:
-      return CallWith<R>(function, slots, std::make_index_sequence<kMaxSlots>());
-  }
+  return CallSlots<R>(function, slots, count, std::make_index_sequence<kMaxSlots + 1>());
 }
 
 }  // namespace

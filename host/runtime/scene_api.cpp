@@ -1,91 +1,91 @@
-// Resolving the stand-in modules' scene functions by name.
+// Resolving the stand-in modules' scene functions by name: one table per module, each row an
+// export name and the scene field it fills.
 #include "host/runtime/scene_api.h"
 
 namespace host {
 namespace {
 
-template <class Function>
-void Resolve(const Runtime& runtime, ModuleBit module, const char* name, Function& function) {
-  function = runtime.ModuleExport<Function>(module, name);
+template <class Scene, class Function>
+struct Export {
+  const char* name;
+  Function Scene::*field;
+};
+template <class Scene, class Function>
+Export(const char*, Function Scene::*) -> Export<Scene, Function>;
+
+template <class Scene, class... Functions>
+Scene Resolved(const Runtime& runtime, ModuleBit module,
+               const Export<Scene, Functions>&... exports) {
+  Scene scene = {};
+  ((scene.*exports.field = runtime.ModuleExport<Functions>(module, exports.name)), ...);
+  return scene;
 }
 
 }  // namespace
 
 SetupScene SetupSceneOf(const Runtime& r) {
-  SetupScene s = {};
-  Resolve(r, kSetup, "HostSetup_SetDisplaySize", s.setDisplaySize);
-  return s;
+  return Resolved(r, kSetup, Export{"HostSetup_SetDisplaySize", &SetupScene::setDisplaySize});
 }
 
 CameraScene CameraSceneOf(const Runtime& r) {
-  CameraScene s = {};
-  Resolve(r, kCamera, "?GetInternalData@@YAPAXH@Z", s.record);
-  Resolve(r, kCamera, "HostCamera_Make", s.make);
-  Resolve(r, kCamera, "HostCamera_Delete", s.remove);
-  Resolve(r, kCamera, "HostCamera_Exists", s.exists);
-  Resolve(r, kCamera, "HostCamera_SetCurrent", s.setCurrent);
-  Resolve(r, kCamera, "HostCamera_Current", s.current);
-  Resolve(r, kCamera, "HostCamera_CurrentRecord", s.currentRecord);
-  Resolve(r, kCamera, "HostCamera_Position", s.position);
-  Resolve(r, kCamera, "HostCamera_Rotate", s.rotate);
-  Resolve(r, kCamera, "HostCamera_PointAt", s.pointAt);
-  Resolve(r, kCamera, "HostCamera_SetRange", s.setRange);
-  Resolve(r, kCamera, "HostCamera_SetFov", s.setFov);
-  Resolve(r, kCamera, "HostCamera_SetAspect", s.setAspect);
-  Resolve(r, kCamera, "HostCamera_SetView", s.setView);
-  return s;
+  using S = CameraScene;
+  return Resolved(
+      r, kCamera, Export{"?GetInternalData@@YAPAXH@Z", &S::record},
+      Export{"HostCamera_Make", &S::make}, Export{"HostCamera_Delete", &S::remove},
+      Export{"HostCamera_Exists", &S::exists}, Export{"HostCamera_SetCurrent", &S::setCurrent},
+      Export{"HostCamera_Current", &S::current},
+      Export{"HostCamera_CurrentRecord", &S::currentRecord},
+      Export{"HostCamera_Position", &S::position}, Export{"HostCamera_Rotate", &S::rotate},
+      Export{"HostCamera_PointAt", &S::pointAt}, Export{"HostCamera_SetRange", &S::setRange},
+      Export{"HostCamera_SetFov", &S::setFov}, Export{"HostCamera_SetAspect", &S::setAspect},
+      Export{"HostCamera_SetView", &S::setView});
 }
 
 VectorsScene VectorsSceneOf(const Runtime& r) {
-  VectorsScene s = {};
-  Resolve(r, kVectors, "?MakeVector3@@YAHH@Z", s.makeVector3);
-  Resolve(r, kVectors, "?MakeMatrix@@YAHH@Z", s.makeMatrix);
-  Resolve(r, kVectors, "?SetVector3@@YAXHMMM@Z", s.setVector3);
-  Resolve(r, kVectors, "?GetProjectionMatrix@@YAXH@Z", s.getProjectionMatrix);
-  Resolve(r, kVectors, "HostVectors_Kind", s.kind);
-  Resolve(r, kVectors, "HostVectors_GetVector", s.getVector);
-  Resolve(r, kVectors, "HostVectors_SetMatrix", s.setMatrix);
-  Resolve(r, kVectors, "HostVectors_ReadMatrix", s.readMatrix);
-  Resolve(r, kVectors, "HostVectors_CallCount", s.callCount);
-  return s;
+  using S = VectorsScene;
+  return Resolved(r, kVectors, Export{"?MakeVector3@@YAHH@Z", &S::makeVector3},
+                  Export{"?MakeMatrix@@YAHH@Z", &S::makeMatrix},
+                  Export{"?SetVector3@@YAXHMMM@Z", &S::setVector3},
+                  Export{"?GetProjectionMatrix@@YAXH@Z", &S::getProjectionMatrix},
+                  Export{"HostVectors_Kind", &S::kind},
+                  Export{"HostVectors_GetVector", &S::getVector},
+                  Export{"HostVectors_SetMatrix", &S::setMatrix},
+                  Export{"HostVectors_ReadMatrix", &S::readMatrix},
+                  Export{"HostVectors_CallCount", &S::callCount});
 }
 
 Basic3DScene Basic3DSceneOf(const Runtime& r) {
-  Basic3DScene s = {};
-  Resolve(r, kBasic3D, "?GetInternalData@@YAPAXH@Z", s.object);
-  Resolve(r, kBasic3D, "HostBasic3D_MakeObject", s.makeObject);
-  Resolve(r, kBasic3D, "HostBasic3D_DeleteObject", s.deleteObject);
-  Resolve(r, kBasic3D, "HostBasic3D_PositionObject", s.positionObject);
-  Resolve(r, kBasic3D, "HostBasic3D_RotateObject", s.rotateObject);
-  Resolve(r, kBasic3D, "HostBasic3D_ScaleObject", s.scaleObject);
-  Resolve(r, kBasic3D, "HostBasic3D_AddLimb", s.addLimb);
-  Resolve(r, kBasic3D, "HostBasic3D_OffsetLimb", s.offsetLimb);
-  Resolve(r, kBasic3D, "HostBasic3D_RotateLimb", s.rotateLimb);
-  Resolve(r, kBasic3D, "HostBasic3D_ScaleLimb", s.scaleLimb);
-  Resolve(r, kBasic3D, "HostBasic3D_SetLimbMesh", s.setLimbMesh);
-  Resolve(r, kBasic3D, "HostBasic3D_RemoveLimbMesh", s.removeLimbMesh);
-  Resolve(r, kBasic3D, "HostBasic3D_SetLimbBox", s.setLimbBox);
-  Resolve(r, kBasic3D, "HostBasic3D_SetLimbSphere", s.setLimbSphere);
-  Resolve(r, kBasic3D, "HostBasic3D_SetLimbPlane", s.setLimbPlane);
-  Resolve(r, kBasic3D, "HostBasic3D_SetPickResult", s.setPickResult);
-  Resolve(r, kBasic3D, "HostBasic3D_PickVariable", s.pickVariable);
-  Resolve(r, kBasic3D, "HostBasic3D_CallCount", s.callCount);
-  return s;
+  using S = Basic3DScene;
+  return Resolved(r, kBasic3D, Export{"?GetInternalData@@YAPAXH@Z", &S::object},
+                  Export{"HostBasic3D_MakeObject", &S::makeObject},
+                  Export{"HostBasic3D_DeleteObject", &S::deleteObject},
+                  Export{"HostBasic3D_PositionObject", &S::positionObject},
+                  Export{"HostBasic3D_RotateObject", &S::rotateObject},
+                  Export{"HostBasic3D_ScaleObject", &S::scaleObject},
+                  Export{"HostBasic3D_AddLimb", &S::addLimb},
+                  Export{"HostBasic3D_OffsetLimb", &S::offsetLimb},
+                  Export{"HostBasic3D_RotateLimb", &S::rotateLimb},
+                  Export{"HostBasic3D_ScaleLimb", &S::scaleLimb},
+                  Export{"HostBasic3D_SetLimbMesh", &S::setLimbMesh},
+                  Export{"HostBasic3D_RemoveLimbMesh", &S::removeLimbMesh},
+                  Export{"HostBasic3D_SetLimbBox", &S::setLimbBox},
+                  Export{"HostBasic3D_SetLimbSphere", &S::setLimbSphere},
+                  Export{"HostBasic3D_SetLimbPlane", &S::setLimbPlane},
+                  Export{"HostBasic3D_SetPickResult", &S::setPickResult},
+                  Export{"HostBasic3D_PickVariable", &S::pickVariable},
+                  Export{"HostBasic3D_CallCount", &S::callCount});
 }
 
 MatrixScene MatrixSceneOf(const Runtime& r) {
-  MatrixScene s = {};
-  Resolve(r, kMatrix, "HostMatrix_Make", s.make);
-  Resolve(r, kMatrix, "HostMatrix_Delete", s.remove);
-  Resolve(r, kMatrix, "HostMatrix_Position", s.position);
-  Resolve(r, kMatrix, "HostMatrix_SetHeight", s.setHeight);
-  Resolve(r, kMatrix, "HostMatrix_SetVertexRecord", s.setVertexRecord);
-  Resolve(r, kMatrix, "HostMatrix_OverrideVertexCount", s.overrideVertexCount);
-  Resolve(r, kMatrix, "HostMatrix_LockCount", s.lockCount);
-  Resolve(r, kMatrix, "HostMatrix_UnlockCount", s.unlockCount);
-  Resolve(r, kMatrix, "HostMatrix_IsLocked", s.isLocked);
-  Resolve(r, kMatrix, "HostMatrix_CallCount", s.callCount);
-  return s;
+  using S = MatrixScene;
+  return Resolved(
+      r, kMatrix, Export{"HostMatrix_Make", &S::make}, Export{"HostMatrix_Delete", &S::remove},
+      Export{"HostMatrix_Position", &S::position}, Export{"HostMatrix_SetHeight", &S::setHeight},
+      Export{"HostMatrix_SetVertexRecord", &S::setVertexRecord},
+      Export{"HostMatrix_OverrideVertexCount", &S::overrideVertexCount},
+      Export{"HostMatrix_LockCount", &S::lockCount},
+      Export{"HostMatrix_UnlockCount", &S::unlockCount},
+      Export{"HostMatrix_IsLocked", &S::isLocked}, Export{"HostMatrix_CallCount", &S::callCount});
 }
 
 }  // namespace host

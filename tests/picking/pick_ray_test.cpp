@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "camera/screen_point.h"
+
 namespace {
 
 D3DXMATRIX Identity() {

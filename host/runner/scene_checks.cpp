@@ -1,0 +1,56 @@
+// The checks the scene statements run before they call the stand-in: that a camera, object,
+// limb, terrain matrix or vector value exists, with the reason when it does not.
+#include "host/runner/scene_forms.h"
+
+namespace runner {
+
+bool Made(int result, const std::string& what, std::string& why) {
+  if (result != 0) return true;
+  why = what;
+  return false;
+}
+
+std::string Number(int n) { return std::to_string(n); }
+
+bool CameraExists(State& s, int camera, std::string& why) {
+  if (!Need(s.camera.exists, "HostCamera_Exists", why)) return false;
+  if (s.camera.exists(camera) != 0) return true;
+  why = "camera " + Number(camera) + " does not exist";
+  return false;
+}
+
+namespace {
+
+// found, or null with why saying that what number does not exist.
+template <class Thing>
+Thing* Existing(Thing* found, const char* what, int number, std::string& why) {
+  if (found == nullptr) why = what + (" " + Number(number)) + " does not exist";
+  return found;
+}
+
+}  // namespace
+
+SceneObject* ObjectOf(State& s, int object, std::string& why) {
+  return Existing(s.record.FindObject(object), "object", object, why);
+}
+
+bool LimbExists(State& s, int object, int limb, std::string& why) {
+  const SceneObject* o = ObjectOf(s, object, why);
+  if (o == nullptr) return false;
+  if (limb >= 0 && limb < o->limbs) return true;
+  why = "object " + Number(object) + " has no limb " + Number(limb);
+  return false;
+}
+
+SceneMatrix* MatrixOf(State& s, int matrix, std::string& why) {
+  return Existing(s.record.FindMatrix(matrix), "matrix", matrix, why);
+}
+
+bool IsKind(State& s, int id, int kind, std::string& why) {
+  if (!Need(s.vectors.kind, "HostVectors_Kind", why)) return false;
+  if (s.vectors.kind(id) == kind) return true;
+  why = Number(id) + (kind == 3 ? " is not a Vector3" : " is not a Matrix4");
+  return false;
+}
+
+}  // namespace runner
