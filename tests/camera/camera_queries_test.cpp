@@ -4,20 +4,11 @@
 
 #include <cstring>
 
-#include "host/runtime/scene_api.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
-class CameraQueries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-  }
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-};
+class CameraQueries : public SceneTest {};
 
 TEST_F(CameraQueries, ReturnTheFieldsOfTheDefaultCamera) {
   EXPECT_EQ(runtime_.Call<int>("ZR_Camera_GetCameraViewX", 0), 0);

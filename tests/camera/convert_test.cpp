@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/common/float_bits.h"
-#include "host/runtime/scene_api.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -81,16 +81,8 @@ const CameraSetup kCameras[] = {
     {{100, 50, -100}, {0, 0, 0}, 90.0f, 0.75f, {0, 0, 640, 480}},
 };
 
-class Conversion : public ::testing::Test {
+class Conversion : public SceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-    setup_ = host::SetupSceneOf(runtime_);
-    basic3d_ = host::Basic3DSceneOf(runtime_);
-  }
-
   void Place(int camera, const CameraSetup& c) {
     if (camera != 0) {
       ASSERT_EQ(camera_.make(camera), 1);
@@ -135,12 +127,6 @@ class Conversion : public ::testing::Test {
   }
 
   static constexpr int kProjection = 500, kView = 501, kWorld = 502, kSource = 503, kResult = 504;
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
-  host::SetupScene setup_ = {};
-  host::Basic3DScene basic3d_ = {};
 };
 
 TEST_F(Conversion, FullDisplayViewGivesTheHostProjectionAndTheViewDepth) {

@@ -10,8 +10,8 @@
 
 #include "host/camera/camera_data.h"
 #include "host/common/float_bits.h"
-#include "host/runtime/scene_api.h"
 #include "plugin/d3dx_matrix.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -33,12 +33,10 @@ std::vector<unsigned char> Snapshot(const void* record) {
 const float kDistinct[16] = {1.5f,  -2.0f, 3.25f,  4.0f,  5.5f,  -6.0f,  7.0f,  8.125f,
                              -9.0f, 10.0f, 11.75f, 12.0f, 13.0f, -14.5f, 15.0f, 16.0f};
 
-class Matrix4Elements : public ::testing::Test {
+class Matrix4Elements : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    vectors_ = host::VectorsSceneOf(runtime_);
-    camera_ = host::CameraSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kDistinct));
   }
 
@@ -55,10 +53,6 @@ class Matrix4Elements : public ::testing::Test {
     EXPECT_TRUE(vectors_.readMatrix(matrix, m));
     return MatrixBits(m);
   }
-
-  host::Runtime runtime_;
-  host::VectorsScene vectors_ = {};
-  host::CameraScene camera_ = {};
 };
 
 TEST_F(Matrix4Elements, IdentityHasOnesOnTheDiagonal) {

@@ -8,21 +8,17 @@
 #include <cstring>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
-#include "plugin/host_binding.h"
 #include "plugin/reserved_ids.h"
+#include "tests/support/bound_scene_test.h"
 
 namespace {
 
 constexpr size_t kRecordBytes = 420;  // the shared layout and the stand-in's bookkeeping
 
-class MatrixCapture : public ::testing::Test {
+class MatrixCapture : public BoundSceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    BindHost(&runtime_.coreData());
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(BoundSceneTest::SetUp());
     ASSERT_EQ(camera_.make(1), 1);
     camera_.position(1, 5.0f, -3.0f, 8.0f);
     camera_.rotate(1, 10.0f, 200.0f, -30.0f);
@@ -31,7 +27,6 @@ class MatrixCapture : public ::testing::Test {
     camera_.position(0, 1.0f, 2.0f, 3.0f);
     camera_.pointAt(0, 4.0f, 0.0f, 9.0f);
   }
-  void TearDown() override { UnbindHost(); }
 
   std::vector<unsigned char> Snapshot(int camera) const {
     const auto* record = static_cast<const unsigned char*>(camera_.record(camera));
@@ -49,10 +44,6 @@ class MatrixCapture : public ::testing::Test {
   }
 
   static std::vector<float> Floats(const float* m) { return std::vector<float>(m, m + 16); }
-
-  host::Runtime runtime_{host::UnboundOptions()};
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
 
 TEST_F(MatrixCapture, ProjectionOfTheCurrentCameraEqualsThePlainHostCopy) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/camera/camera_data.h"
-#include "host/runtime/scene_api.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -22,18 +22,12 @@ std::vector<unsigned char> Bytes(const void* start, size_t from, size_t to) {
 const float kSource[16] = {-0.0f, 1e-40f, 3.4028235e38f, -1.5f, 0.1f, 7.0f,   -7.0f, 1e-7f,
                            2.0f,  3.0f,   4.0f,          5.0f,  6.0f, 123.0f, -1e9f, 1.0f};
 
-class SetProjectionMatrix : public ::testing::Test {
+class SetProjectionMatrix : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    vectors_ = host::VectorsSceneOf(runtime_);
-    camera_ = host::CameraSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kSource));
   }
-
-  host::Runtime runtime_;
-  host::VectorsScene vectors_ = {};
-  host::CameraScene camera_ = {};
 };
 
 TEST_F(SetProjectionMatrix, CopiesTheMatrix4AndLeavesTheOtherFields) {

@@ -6,20 +6,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/runtime/scene_api.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
 constexpr float kTolerance = 1e-5f;
 
-class StandInModules : public ::testing::Test {
+class StandInModules : public SceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-  }
-
   template <class Function>
   Function Vectors(const char* name) const {
     return runtime_.ModuleExport<Function>(host::kVectors, name);
@@ -49,20 +43,15 @@ class StandInModules : public ::testing::Test {
   const float* RecordMatrix(int camera, int which) const {
     return static_cast<const float*>(camera_.record(camera)) + 16 * which;
   }
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
 
 TEST_F(StandInModules, PickGettersHoldTheirVariableAtByte6AndReturnIt) {
-  const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime_);
   const char* getters[] = {"?GetPickVectorX@@YAKXZ", "?GetPickVectorY@@YAKXZ",
                            "?GetPickVectorZ@@YAKXZ", "?GetPickDistance@@YAKXZ"};
-  basic3d.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
+  basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(OperandAtByte6(host::kBasic3D, getters[i]),
-              reinterpret_cast<uint32_t>(basic3d.pickVariable(i)));
+              reinterpret_cast<uint32_t>(basic3d_.pickVariable(i)));
   }
   const host::PickResult pick = runtime_.pickResult();
   EXPECT_EQ(pick.x, 1.0f);
@@ -183,7 +172,7 @@ TEST_F(StandInModules, ProjectGivesPixelsOfTheWholeDisplay) {
   EXPECT_NEAR(v[0], 320.0f, 1e-3f);
   EXPECT_NEAR(v[1], 0.0f, 1e-3f);
 
-  host::SetupSceneOf(runtime_).setDisplaySize(800, 600);
+  setup_.setDisplaySize(800, 600);
   vectors_.setVector3(22, 0.0f, 0.0f, 10.0f);
   project(23, 22, 20, 21, 21);
   ASSERT_TRUE(vectors_.getVector(23, v));

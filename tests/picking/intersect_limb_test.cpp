@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
 #include "tests/picking/limb_missing_modules.h"
 #include "tests/picking/pick_poly_reader.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -56,31 +56,28 @@ void ExpectNoPoly(const PickPoly& poly) {
   EXPECT_EQ(poly.planeD, 0.0f);
 }
 
-class IntersectLimb : public ::testing::Test {
+class IntersectLimb : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    scene_ = host::Basic3DSceneOf(runtime_);
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-    ASSERT_EQ(scene_.makeObject(kObject), 1);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
+    ASSERT_EQ(basic3d_.makeObject(kObject), 1);
   }
 
   // A new limb of kObject whose mesh holds the first vertexCount positions (all by default).
   int AddLimb(const std::vector<vec3>& positions, const std::vector<uint16_t>& indices, int type,
               int count, int vertexCount = -1) {
-    const int limb = scene_.addLimb(kObject);
+    const int limb = basic3d_.addLimb(kObject);
     const std::vector<float> floats = Floats(positions);
     const uint32_t vertices = vertexCount < 0 ? uint32_t(positions.size()) : uint32_t(vertexCount);
-    EXPECT_EQ(scene_.setLimbMesh(kObject, limb, kXyz, floats.data(), vertices,
-                                 indices.empty() ? nullptr : indices.data(),
-                                 uint32_t(indices.size()), type, count),
+    EXPECT_EQ(basic3d_.setLimbMesh(kObject, limb, kXyz, floats.data(), vertices,
+                                   indices.empty() ? nullptr : indices.data(),
+                                   uint32_t(indices.size()), type, count),
               1);
     return limb;
   }
 
   unsigned char* LimbRecord(int limb) const {
-    unsigned char* object = static_cast<unsigned char*>(scene_.object(kObject));
+    unsigned char* object = static_cast<unsigned char*>(basic3d_.object(kObject));
     unsigned char** list;
     std::memcpy(&list, object + 12, sizeof list);
     return list[limb];
@@ -95,7 +92,7 @@ class IntersectLimb : public ::testing::Test {
   // Runs the command with the pick variables seeded, and checks what every call leaves: the
   // pick variables at 0.0, and the current camera's projection matrix as it was.
   double Intersect(int limb, vec3 from, vec3 to, int object = kObject) {
-    scene_.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
+    basic3d_.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
     const auto* current = static_cast<const unsigned char*>(camera_.currentRecord());
     std::array<unsigned char, 64> projection;
     std::memcpy(projection.data(), current, 64);
@@ -110,11 +107,6 @@ class IntersectLimb : public ::testing::Test {
     EXPECT_EQ(double(float(d)), d);
     return d;
   }
-
-  host::Runtime runtime_;
-  host::Basic3DScene scene_ = {};
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
 
 TEST_F(IntersectLimb, ReturnsTheDistanceToTheFirstTriangleCrossed) {
@@ -141,7 +133,7 @@ TEST_F(IntersectLimb, ReturnsTheDistanceToTheFirstTriangleCrossed) {
 
 TEST_F(IntersectLimb, ReadsTheHostRecordsWithoutWritingThem) {
   const int limb = AddLimb(Wall(2), {0, 1, 2}, kStrip, 1);
-  scene_.rotateLimb(kObject, limb, 10, 20, 30);
+  basic3d_.rotateLimb(kObject, limb, 10, 20, 30);
   std::vector<unsigned char> limbBefore(LimbRecord(limb), LimbRecord(limb) + 800);
   std::vector<unsigned char> meshBefore(MeshRecord(limb), MeshRecord(limb) + 64);
   EXPECT_GT(Intersect(limb, {0, 0, -5}, {0, 0, 5}), 0.0);
@@ -199,12 +191,12 @@ TEST_F(IntersectLimb, MeasuresInTheLimbsSpaceUnderItsWorldMatrix) {
   for (const Placement& c : cases) {
     SCOPED_TRACE(c.name);
     const int limb = AddLimb(Wall(2), {}, kList, 1);
-    scene_.positionObject(kObject, c.objectPosition.x, c.objectPosition.y, c.objectPosition.z);
-    scene_.rotateObject(kObject, c.objectRotation.x, c.objectRotation.y, c.objectRotation.z);
-    scene_.scaleObject(kObject, c.objectScale.x, c.objectScale.y, c.objectScale.z);
-    scene_.offsetLimb(kObject, limb, c.limbOffset.x, c.limbOffset.y, c.limbOffset.z);
-    scene_.rotateLimb(kObject, limb, c.limbRotation.x, c.limbRotation.y, c.limbRotation.z);
-    scene_.scaleLimb(kObject, limb, c.limbScale.x, c.limbScale.y, c.limbScale.z);
+    basic3d_.positionObject(kObject, c.objectPosition.x, c.objectPosition.y, c.objectPosition.z);
+    basic3d_.rotateObject(kObject, c.objectRotation.x, c.objectRotation.y, c.objectRotation.z);
+    basic3d_.scaleObject(kObject, c.objectScale.x, c.objectScale.y, c.objectScale.z);
+    basic3d_.offsetLimb(kObject, limb, c.limbOffset.x, c.limbOffset.y, c.limbOffset.z);
+    basic3d_.rotateLimb(kObject, limb, c.limbRotation.x, c.limbRotation.y, c.limbRotation.z);
+    basic3d_.scaleLimb(kObject, limb, c.limbScale.x, c.limbScale.y, c.limbScale.z);
 
     EXPECT_NEAR(Intersect(limb, c.from, c.to), c.distance, 1e-5);
     const PickPoly poly = ReadPickPoly(runtime_);
@@ -309,13 +301,13 @@ TEST_F(IntersectLimb, ReadsPositionsInAnyVertexFormatThatHasThem) {
       if (f.position >= 0) std::memcpy(v + f.position, &positions[k], sizeof(vec3));
       if (f.normal >= 0) std::memcpy(v + f.normal, &decoys[k], sizeof(vec3));
     }
-    const int limb = scene_.addLimb(kObject);
-    ASSERT_EQ(scene_.setLimbMesh(kObject, limb, f.fvf, vertices.data(), 6, nullptr, 0, kList, 2),
+    const int limb = basic3d_.addLimb(kObject);
+    ASSERT_EQ(basic3d_.setLimbMesh(kObject, limb, f.fvf, vertices.data(), 6, nullptr, 0, kList, 2),
               1);
-    const int calls = scene_.callCount();
+    const int calls = basic3d_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), f.hit ? 3.0 : 0.0);
     // The object, the limb's direction, and one offset map per triangle with a position.
-    EXPECT_EQ(scene_.callCount() - calls, f.hit ? 4 : 2);
+    EXPECT_EQ(basic3d_.callCount() - calls, f.hit ? 4 : 2);
     EXPECT_EQ(ReadPickPoly(runtime_).number, f.hit ? 2 : 0);
   }
 }
@@ -328,26 +320,26 @@ TEST_F(IntersectLimb, OnlyListsStripsAndFansHoldTriangles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const int limb = AddLimb(Wall(2), {0, 1, 2}, c.type, 1);
-    const int calls = scene_.callCount();
+    const int calls = basic3d_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), c.distance);
-    EXPECT_EQ(scene_.callCount() - calls, c.distance > 0 ? 3 : 2);
+    EXPECT_EQ(basic3d_.callCount() - calls, c.distance > 0 ? 3 : 2);
     EXPECT_EQ(ReadPickPoly(runtime_).number, c.distance > 0 ? 1 : 0);
   }
 }
 
 TEST_F(IntersectLimb, LimbNumbersNamingNoLimbWithAMeshGiveNoHit) {
   const int hittable = AddLimb(Wall(2), {}, kList, 1);
-  const int meshless = scene_.addLimb(kObject);
+  const int meshless = basic3d_.addLimb(kObject);
   const int limbLimit = 2;
   for (int limb : {-1, limbLimit, 1000, INT_MIN, INT_MAX, meshless}) {
     SCOPED_TRACE(limb);
     ASSERT_EQ(Intersect(hittable, {0, 0, -1}, {0, 0, 10}), 3.0);
-    const int basic3dCalls = scene_.callCount();
+    const int basic3dCalls = basic3d_.callCount();
     const int vectorsCalls = vectors_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), 0.0);
     ExpectNoPoly(ReadPickPoly(runtime_));
     // Nothing after fetching the object's record.
-    EXPECT_EQ(scene_.callCount() - basic3dCalls, 1);
+    EXPECT_EQ(basic3d_.callCount() - basic3dCalls, 1);
     EXPECT_EQ(vectors_.callCount(), vectorsCalls);
   }
 }
@@ -357,7 +349,7 @@ TEST_F(IntersectLimb, LimbLimitBoundsTheLimbList) {
   AddLimb(Wall(2), {}, kList, 1);
   // The host says the list has one entry; the second is still in memory and hittable.
   int32_t limbLimit = 1;
-  unsigned char* object = static_cast<unsigned char*>(scene_.object(kObject));
+  unsigned char* object = static_cast<unsigned char*>(basic3d_.object(kObject));
   std::memcpy(object + 4, &limbLimit, sizeof limbLimit);
   EXPECT_EQ(Intersect(1, {0, 0, -1}, {0, 0, 10}), 0.0);
   EXPECT_EQ(Intersect(0, {0, 0, -1}, {0, 0, 10}), 3.0);
@@ -368,17 +360,17 @@ TEST_F(IntersectLimb, LimbLimitBoundsTheLimbList) {
 
 TEST_F(IntersectLimb, UnknownObjectGivesNoHit) {
   const int limb = AddLimb(Wall(2), {}, kList, 1);
-  ASSERT_EQ(scene_.makeObject(2), 1);
-  ASSERT_EQ(scene_.addLimb(2), 0);
-  ASSERT_EQ(scene_.deleteObject(2), 1);
+  ASSERT_EQ(basic3d_.makeObject(2), 1);
+  ASSERT_EQ(basic3d_.addLimb(2), 0);
+  ASSERT_EQ(basic3d_.deleteObject(2), 1);
   for (int object : {2, 77, -1}) {
     SCOPED_TRACE(object);
     ASSERT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), 3.0);
-    const int basic3dCalls = scene_.callCount();
+    const int basic3dCalls = basic3d_.callCount();
     const int vectorsCalls = vectors_.callCount();
     EXPECT_EQ(Intersect(0, {0, 0, -1}, {0, 0, 10}, object), 0.0);
     ExpectNoPoly(ReadPickPoly(runtime_));
-    EXPECT_EQ(scene_.callCount() - basic3dCalls, 1);
+    EXPECT_EQ(basic3d_.callCount() - basic3dCalls, 1);
     EXPECT_EQ(vectors_.callCount(), vectorsCalls);
   }
 }
@@ -431,12 +423,12 @@ TEST_F(IntersectLimb, MeshesLackingTheDataTheyAreReadThroughGiveNoHit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int limb = scene_.addLimb(kObject);
-    ASSERT_EQ(scene_.setLimbMesh(kObject, limb, kXyz, c.vertices, 3, nullptr, 0, c.type, c.count),
+    const int limb = basic3d_.addLimb(kObject);
+    ASSERT_EQ(basic3d_.setLimbMesh(kObject, limb, kXyz, c.vertices, 3, nullptr, 0, c.type, c.count),
               1);
-    const int calls = scene_.callCount();
+    const int calls = basic3d_.callCount();
     EXPECT_EQ(Intersect(limb, {0, 0, -1}, {0, 0, 10}), 0.0);
-    EXPECT_EQ(scene_.callCount() - calls, 2);
+    EXPECT_EQ(basic3d_.callCount() - calls, 2);
     ExpectNoPoly(ReadPickPoly(runtime_));
   }
 }

@@ -3,28 +3,18 @@
 // do not make whole tiles, the lock around every call, and a missing Matrix module.
 #include <gtest/gtest.h>
 
-#include "host/runtime/scene_api.h"
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
-class IntersectMatrix : public ::testing::Test {
+class IntersectMatrix : public SceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    matrix_ = host::MatrixSceneOf(runtime_);
-    basic3d_ = host::Basic3DSceneOf(runtime_);
-  }
-
   double Intersect(int matrix, const glm::dvec3& from, const glm::dvec3& to) {
     return runtime_.Call<double>("ZR_Matrix_IntersectMatrix", matrix, float(from.x), float(from.y),
                                  float(from.z), float(to.x), float(to.y), float(to.z));
   }
-
-  host::Runtime runtime_;
-  host::MatrixScene matrix_ = {};
-  host::Basic3DScene basic3d_ = {};
 };
 
 // A tile whose four records are set by hand at a matrix placed at (10, 20, 30): a record x, z,

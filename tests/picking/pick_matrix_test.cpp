@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
 #include "plugin/reserved_ids.h"
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -21,14 +21,10 @@ struct ScreenPoint {
   int x, y;
 };
 
-class PickMatrix : public ::testing::Test {
+class PickMatrix : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-    matrix_ = host::MatrixSceneOf(runtime_);
-    basic3d_ = host::Basic3DSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
 
     // Camera 1 looks steeply down on the terrain through an offset view rectangle.
     ASSERT_EQ(camera_.make(1), 1);
@@ -73,12 +69,6 @@ class PickMatrix : public ::testing::Test {
     EXPECT_TRUE(vectors_.getVector(kWorkVector, v));
     return glm::dvec3(v[0], v[1], v[2]);
   }
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
-  host::MatrixScene matrix_ = {};
-  host::Basic3DScene basic3d_ = {};
 };
 
 TEST_F(PickMatrix, TheFarPointLiesAtTheFarDistanceOnTheLineThroughThePixel) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
-#include "tests/plugin/missing_module_text.h"
+#include "tests/support/missing_module_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/camera/camera_data.h"
-#include "tests/plugin/missing_module_text.h"
+#include "tests/support/missing_module_text.h"
 
 namespace {
 
@@ -63,12 +63,12 @@ void ExpectValuesKept(const CommandSweep& command, const CallCheck& c, bool anyW
 }
 
 void ExpectNeutral(const CommandSweep& command, const CallCheck& c) {
-  if (command.result == 'L') {
+  if (command.Result() == 'L') {
     const int32_t neutral = std::string(command.exportName) == "ZR_Basic3D_PickLimb" ? -1 : 0;
     c.Expect(c.result.integer == neutral, "result " + std::to_string(c.result.integer) +
                                               " after a missing module, not " +
                                               std::to_string(neutral));
-  } else if (command.result == 'O') {
+  } else if (command.Result() == 'O') {
     c.Expect(c.result.real == 0.0 && !std::signbit(c.result.real),
              "result " + std::to_string(c.result.real) + " after a missing module, not 0.0");
   }

@@ -97,17 +97,13 @@ void ExpectProjection(const CallCheck& c) {
 
 std::vector<CommandSweep> Matrix4Commands() {
   return {
-      {"ZR_Vectors_GetMatrixElement", 'O', "LL", {kVectors}, PlanGet, ExpectGet, kWritesNothing},
+      {"ZR_Vectors_GetMatrixElement", {kVectors}, PlanGet, ExpectGet, kWritesNothing},
       {"ZR_Vectors_SetMatrixElement",
-       0,
-       "LLF",
        {kVectors},
        PlanSet,
        ExpectSet,
        kWritesMatrix4 | kMovesCurrentCamera},
       {"ZR_Vectors_SetProjectionMatrix",
-       0,
-       "LL",
        {kVectors},
        PlanProjection,
        ExpectProjection,
