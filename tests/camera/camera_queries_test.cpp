@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "tests/support/missing_module_text.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(CameraQueriesWithoutCamera, EachQueryShowsOneBoxAndGivesZero) {
     EXPECT_EQ(runtime.Call<int>(query, 0), 0) << query;
     const auto boxes = runtime.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << query;
-    EXPECT_EQ(boxes[0].text, "DBProCameraDedug.dll not found");
+    EXPECT_EQ(boxes[0].text, MissingModuleText(host::kCamera));
     EXPECT_EQ(boxes[0].caption, "MIRELO");
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].style, 0x10u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/common/float_bits.h"
+#include "tests/support/missing_module_text.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -423,9 +424,9 @@ struct MissingCase {
   std::vector<std::string> twoDToThreeD;
 };
 
-const char kCameraText[] = "DBProCameraDedug.dll not found";
-const char kVectorsText[] = "DBProVectorsDedug.dll not found";
-const char kSetupText[] = "DBProSetupDedug.dll not found";
+const std::string kCameraText = MissingModuleText(host::kCamera);
+const std::string kVectorsText = MissingModuleText(host::kVectors);
+const std::string kSetupText = MissingModuleText(host::kSetup);
 
 std::vector<std::string> Texts(const std::vector<host::MessageBoxCall>& boxes) {
   std::vector<std::string> texts;

@@ -11,6 +11,7 @@
 #include "host/camera/camera_data.h"
 #include "host/common/float_bits.h"
 #include "plugin/d3dx_matrix.h"
+#include "tests/support/missing_module_text.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -187,13 +188,13 @@ TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
   EXPECT_EQ(runtime.Call<double>("ZR_Vectors_GetMatrixElement", kMatrix, 0), 0.0);
   auto boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kVectors));
   EXPECT_EQ(boxes[0].caption, "MIRELO");
 
   runtime.Call<void>("ZR_Vectors_SetMatrixElement", kMatrix, 0, 7.0f);
   boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kVectors));
 
   float m[16];
   ASSERT_TRUE(vectors.readMatrix(kMatrix, m));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/camera/camera_data.h"
+#include "tests/support/missing_module_text.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST(SetProjectionMatrixWithoutVectors, ShowsOneBoxAndWritesNothing) {
   runtime.Call<void>("ZR_Vectors_SetProjectionMatrix", 0, kMatrix);
   const auto boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kVectors));
   EXPECT_EQ(boxes[0].caption, "MIRELO");
   EXPECT_EQ(Bytes(camera.record(0), 0, sizeof(HostCameraData)), before);
   EXPECT_EQ(host::VectorsSceneOf(runtime).callCount(), 0);

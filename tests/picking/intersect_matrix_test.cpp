@@ -5,6 +5,7 @@
 
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
+#include "tests/support/missing_module_text.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -270,7 +271,7 @@ TEST(IntersectMatrixWithoutMatrix, ReportsOnceReturnsZeroAndWritesNothing) {
         << c.what;
     const auto boxes = runtime.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
-    EXPECT_EQ(boxes[0].text, "DBProMatrixDedug.dll not found");
+    EXPECT_EQ(boxes[0].text, MissingModuleText(host::kMatrix));
     EXPECT_EQ(boxes[0].caption, "MIRELO");
     const host::PickResult pick = runtime.pickResult();
     EXPECT_EQ(pick.x, 1.0f) << c.what;

@@ -13,6 +13,7 @@
 #include "plugin/reserved_ids.h"
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
+#include "tests/support/missing_module_text.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -319,9 +320,9 @@ TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPo
 }
 
 TEST(PickMatrixWithoutModules, ReportsCameraMatrixVectorsInThatOrderAndWritesNothing) {
-  const char* camera = "DBProCameraDedug.dll not found";
-  const char* matrix = "DBProMatrixDedug.dll not found";
-  const char* vectors = "DBProVectorsDedug.dll not found";
+  const std::string camera = MissingModuleText(host::kCamera);
+  const std::string matrix = MissingModuleText(host::kMatrix);
+  const std::string vectors = MissingModuleText(host::kVectors);
   struct Case {
     unsigned loaded, named;
     std::vector<std::string> boxes;
