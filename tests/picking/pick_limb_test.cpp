@@ -3,46 +3,22 @@
 // and the no-hit result when there is no camera, no view or no ray.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
-#include <glm/glm.hpp>
-#include <string>
 #include <vector>
 
 #include "tests/picking/limb_missing_modules.h"
-#include "tests/picking/pick_poly_reader.h"
-#include "tests/support/scene_test.h"
+#include "tests/picking/limb_scene.h"
 
 namespace {
 
 using glm::vec3;
 
-constexpr int kObject = 1;
-constexpr uint32_t kXyz = 0x002;
-constexpr int kList = 4;
-
-// A triangle in the plane z with normal (0, 0, -1) and plane constant z, covering the square
-// of half-size size / 4 around (0, 0, z).
-std::vector<vec3> Wall(float z, float size = 10) {
-  return {{-size, -size, z}, {0, size, z}, {size, -size, z}};
-}
-
-class PickLimb : public SceneTest {
+class PickLimb : public LimbTest {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
-    ASSERT_EQ(basic3d_.makeObject(kObject), 1);
-  }
-
   // A new limb of kObject holding the triangles, placed at offset.
   int AddLimb(const std::vector<vec3>& triangles, vec3 offset = vec3(0.0f)) {
-    const int limb = basic3d_.addLimb(kObject);
-    std::vector<float> floats;
-    for (const vec3& p : triangles) floats.insert(floats.end(), {p.x, p.y, p.z});
-    EXPECT_EQ(basic3d_.setLimbMesh(kObject, limb, kXyz, floats.data(), uint32_t(triangles.size()),
-                                   nullptr, 0, kList, int(triangles.size() / 3)),
-              1);
+    const int limb = LimbTest::AddLimb(triangles, {}, kList, int(triangles.size() / 3));
     basic3d_.offsetLimb(kObject, limb, offset.x, offset.y, offset.z);
     return limb;
   }
@@ -60,12 +36,10 @@ class PickLimb : public SceneTest {
   // projection matrix is as it was.
   int Pick(int camera, int x, int y, int limbStart, int limbEnd) {
     basic3d_.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
-    const auto* current = static_cast<const unsigned char*>(camera_.currentRecord());
-    std::array<unsigned char, 64> projection;
-    std::memcpy(projection.data(), current, 64);
+    const Projection projection = CurrentProjection();
     const int limb =
         runtime_.Call<int>("ZR_Basic3D_PickLimb", camera, x, y, kObject, limbStart, limbEnd);
-    EXPECT_EQ(std::memcmp(projection.data(), current, 64), 0);
+    EXPECT_EQ(CurrentProjection(), projection);
     return limb;
   }
 
@@ -86,12 +60,6 @@ class PickLimb : public SceneTest {
     EXPECT_EQ(PickDistance(), 0.0f);
   }
 };
-
-void ExpectNear(const vec3& actual, const vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST_F(PickLimb, CentreOfTheViewLooksAlongTheLineOfSight) {
   // Camera 1, not the current one, at (1, 2, 3) turned 30 degrees about y; a wall across its
