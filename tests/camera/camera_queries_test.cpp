@@ -43,9 +43,8 @@ TEST_F(CameraQueries, FloatFieldsComeBackBitForBit) {
   // Values that a conversion through another type would disturb.
   const float values[] = {1.0e-30f, 3.4028235e38f, -0.0f, 0.1f};
   ASSERT_EQ(camera_.make(1), 1);
-  auto* record = static_cast<unsigned char*>(camera_.record(1));
   for (float value : values) {
-    std::memcpy(record + 372, &value, 4);
+    CameraData(1)->fovDegrees = value;
     const double fov = runtime_.Call<double>("ZR_Camera_GetCameraFOV", 1);
     const float back = static_cast<float>(fov);
     EXPECT_EQ(std::memcmp(&back, &value, 4), 0) << value;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,18 +144,18 @@ TEST_F(HostCallOrder, SetMatrixElementBorrowsTheCameraCurrentAfterTheMove) {
   std::vector<float> m(16);
   for (int k = 0; k < 16; ++k) m[k] = float(k) + 0.5f;
   ASSERT_TRUE(vectors_.setMatrix(240000010, m.data()));
-  const std::vector<float> camera0(static_cast<const float*>(camera_.record(0)),
-                                   static_cast<const float*>(camera_.record(0)) + 16);
-  const std::vector<float> camera1(static_cast<const float*>(camera_.record(1)),
-                                   static_cast<const float*>(camera_.record(1)) + 16);
+  const std::vector<float> camera0(std::begin(CameraData(0)->projection),
+                                   std::end(CameraData(0)->projection));
+  const std::vector<float> camera1(std::begin(CameraData(1)->projection),
+                                   std::end(CameraData(1)->projection));
 
   ZR_Vectors_SetMatrixElement(240000010, 9, -4.0f);
 
   m[9] = -4.0f;
   EXPECT_EQ(Matrix4(240000010), m);
   EXPECT_EQ(camera_.current(), 1);
-  EXPECT_EQ(std::memcmp(camera_.record(0), camera0.data(), 64), 0);
-  EXPECT_EQ(std::memcmp(camera_.record(1), camera1.data(), 64), 0);
+  EXPECT_EQ(std::memcmp(CameraData(0)->projection, camera0.data(), 64), 0);
+  EXPECT_EQ(std::memcmp(CameraData(1)->projection, camera1.data(), 64), 0);
 }
 
 TEST_F(HostCallOrder, SetMatrixElementWithoutACurrentCameraChangesNothing) {

@@ -25,11 +25,6 @@ std::vector<uint32_t> MatrixBits(const float* m) {
   return bits;
 }
 
-std::vector<unsigned char> Snapshot(const void* record) {
-  const auto* bytes = static_cast<const unsigned char*>(record);
-  return std::vector<unsigned char>(bytes, bytes + sizeof(HostCameraData));
-}
-
 // A matrix whose sixteen elements all differ and none is 0.0.
 const float kDistinct[16] = {1.5f,  -2.0f, 3.25f,  4.0f,  5.5f,  -6.0f,  7.0f,  8.125f,
                              -9.0f, 10.0f, 11.75f, 12.0f, 13.0f, -14.5f, 15.0f, 16.0f};
@@ -165,12 +160,12 @@ TEST_F(Matrix4Elements, TheCurrentCameraIsBitForBitAsBefore) {
   camera_.rotate(2, 20.0f, -130.0f, 5.0f);
   for (int current : {0, 2}) {
     ASSERT_EQ(camera_.setCurrent(current), 1);
-    const auto before0 = Snapshot(camera_.record(0));
-    const auto before2 = Snapshot(camera_.record(2));
+    const auto before0 = BytesOf(CameraData(0));
+    const auto before2 = BytesOf(CameraData(2));
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kDistinct));
     Set(kMatrix, 3, -0.5f);
-    EXPECT_EQ(Snapshot(camera_.record(0)), before0) << "current " << current;
-    EXPECT_EQ(Snapshot(camera_.record(2)), before2) << "current " << current;
+    EXPECT_EQ(BytesOf(CameraData(0)), before0) << "current " << current;
+    EXPECT_EQ(BytesOf(CameraData(2)), before2) << "current " << current;
     EXPECT_EQ(camera_.current(), current);
     EXPECT_EQ(Get(kMatrix, 3), -0.5f);
   }
@@ -183,7 +178,7 @@ TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
   const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
   const host::CameraScene camera = host::CameraSceneOf(runtime);
   ASSERT_TRUE(vectors.setMatrix(kMatrix, kDistinct));
-  const auto record = Snapshot(camera.record(0));
+  const auto record = BytesOf(CameraDataOf(camera, 0));
 
   EXPECT_EQ(runtime.Call<double>("ZR_Vectors_GetMatrixElement", kMatrix, 0), 0.0);
   auto boxes = runtime.TakeMessageBoxes();
@@ -199,7 +194,7 @@ TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
   float m[16];
   ASSERT_TRUE(vectors.readMatrix(kMatrix, m));
   EXPECT_EQ(MatrixBits(m), MatrixBits(kDistinct));
-  EXPECT_EQ(Snapshot(camera.record(0)), record);
+  EXPECT_EQ(BytesOf(CameraDataOf(camera, 0)), record);
   EXPECT_EQ(vectors.callCount(), 0);
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr size_t kRecordBytes = 420;  // the shared layout and the stand-in's bookkeeping
-
 class MatrixCapture : public BoundSceneTest {
  protected:
   void SetUp() override {
@@ -28,14 +26,8 @@ class MatrixCapture : public BoundSceneTest {
     camera_.pointAt(0, 4.0f, 0.0f, 9.0f);
   }
 
-  std::vector<unsigned char> Snapshot(int camera) const {
-    const auto* record = static_cast<const unsigned char*>(camera_.record(camera));
-    return std::vector<unsigned char>(record, record + kRecordBytes);
-  }
-
-  const float* RecordMatrix(int camera, int which) const {
-    return static_cast<const float*>(camera_.record(camera)) + 16 * which;
-  }
+  // The whole record: the shared layout and the stand-in's bookkeeping.
+  std::vector<unsigned char> Snapshot(int camera) const { return BytesOf(CameraData(camera)); }
 
   std::vector<float> Matrix4(int id) const {
     std::vector<float> m(16);
@@ -51,7 +43,7 @@ TEST_F(MatrixCapture, ProjectionOfTheCurrentCameraEqualsThePlainHostCopy) {
   ZR_Vectors_ProjectionMatrix(0, kProjectionWorkMatrix);
   vectors_.getProjectionMatrix(kViewWorkMatrix);
   EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Matrix4(kViewWorkMatrix));
-  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(RecordMatrix(0, 0)));
+  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(CameraData(0)->projection));
   EXPECT_EQ(Snapshot(0), before);
 }
 
@@ -59,8 +51,8 @@ TEST_F(MatrixCapture, ViewOfAnotherCameraLeavesBothRecordsAlone) {
   const auto current = Snapshot(0);
   const auto other = Snapshot(1);
   ZR_Vectors_ViewMatrix(1, kViewWorkMatrix);
-  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(1, 1)));
-  EXPECT_NE(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(0, 1)));
+  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(CameraData(1)->view));
+  EXPECT_NE(Matrix4(kViewWorkMatrix), Floats(CameraData(0)->view));
   EXPECT_EQ(Snapshot(0), current);
   EXPECT_EQ(Snapshot(1), other);
 }
@@ -68,15 +60,15 @@ TEST_F(MatrixCapture, ViewOfAnotherCameraLeavesBothRecordsAlone) {
 TEST_F(MatrixCapture, ProjectionOfAnotherCamera) {
   const auto current = Snapshot(0);
   ZR_Vectors_ProjectionMatrix(1, kProjectionWorkMatrix);
-  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(RecordMatrix(1, 0)));
-  EXPECT_NE(Matrix4(kProjectionWorkMatrix), Floats(RecordMatrix(0, 0)));
+  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(CameraData(1)->projection));
+  EXPECT_NE(Matrix4(kProjectionWorkMatrix), Floats(CameraData(0)->projection));
   EXPECT_EQ(Snapshot(0), current);
 }
 
 TEST_F(MatrixCapture, ViewOfTheCurrentCameraKeepsItsProjection) {
   const auto before = Snapshot(0);
   ZR_Vectors_ViewMatrix(0, kViewWorkMatrix);
-  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(0, 1)));
+  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(CameraData(0)->view));
   EXPECT_EQ(Snapshot(0), before);
 }
 
@@ -84,7 +76,7 @@ TEST_F(MatrixCapture, FollowsTheCurrentCameraAtTheMomentOfUse) {
   ASSERT_EQ(camera_.setCurrent(1), 1);
   const auto current = Snapshot(1);
   ZR_Vectors_ViewMatrix(0, kViewWorkMatrix);
-  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(0, 1)));
+  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(CameraData(0)->view));
   EXPECT_EQ(Snapshot(1), current);
 }
 

@@ -4,7 +4,6 @@
 // sizes say.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,13 +14,6 @@
 
 namespace {
 
-template <class T>
-T At(const void* record, size_t offset) {
-  T value;
-  std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-  return value;
-}
-
 class Basic3DModule : public SceneTest {
  protected:
   void SetUp() override {
@@ -29,15 +21,13 @@ class Basic3DModule : public SceneTest {
     ASSERT_EQ(basic3d_.makeObject(1), 1);
   }
 
-  const void* Limb(int object, int limb) const {
-    const void* record = basic3d_.object(object);
-    const auto list = At<const void* const*>(record, 12);
-    return list[limb];
+  const HostLimbFrame* Limb(int object, int limb) const {
+    return ObjectRecordOf(basic3d_, object)->limbList[limb];
   }
 
   // The point p (row vector) through the world matrix stored in the limb's record.
   std::vector<float> World(int limb, float x, float y, float z) const {
-    const auto m = At<std::array<float, 16>>(Limb(1, limb), 464);
+    const float* m = Limb(1, limb)->worldMatrix;
     std::vector<float> out(3);
     for (int column = 0; column < 3; ++column) {
       out[column] = x * m[column] + y * m[4 + column] + z * m[8 + column] + m[12 + column];
@@ -54,31 +44,31 @@ TEST_F(Basic3DModule, RecordsLieAtTheHostOffsets) {
   const uint16_t indices[] = {3, 2, 1, 0, 1, 2};
   ASSERT_EQ(basic3d_.setLimbMesh(1, 1, 0x002, vertices, 4, indices, 6, 4, 2), 1);
 
-  const void* object = basic3d_.object(1);
+  const HostObject* object = ObjectRecordOf(basic3d_, 1);
   ASSERT_NE(object, nullptr);
-  EXPECT_EQ(At<int32_t>(object, 4), 3);
-  EXPECT_EQ(At<const void*>(Limb(1, 0), 760), nullptr);
-  EXPECT_EQ(At<const void*>(Limb(1, 2), 760), nullptr);
-  const auto* mesh = At<const unsigned char*>(Limb(1, 1), 760);
+  EXPECT_EQ(object->limbLimit, 3);
+  EXPECT_EQ(Limb(1, 0)->mesh, nullptr);
+  EXPECT_EQ(Limb(1, 2)->mesh, nullptr);
+  const HostMesh* mesh = Limb(1, 1)->mesh;
   ASSERT_NE(mesh, nullptr);
-  EXPECT_EQ(At<uint32_t>(mesh, 4), 0x002u);
-  EXPECT_EQ(std::memcmp(At<const float*>(mesh, 20), vertices, sizeof vertices), 0);
-  EXPECT_EQ(std::memcmp(At<const uint16_t*>(mesh, 24), indices, sizeof indices), 0);
-  EXPECT_EQ(At<uint32_t>(mesh, 28), 4u);
-  EXPECT_EQ(At<int32_t>(mesh, 36), 4);
-  EXPECT_EQ(At<int32_t>(mesh, 44), 2);
+  EXPECT_EQ(mesh->fvf, 0x002u);
+  EXPECT_EQ(std::memcmp(mesh->vertexData, vertices, sizeof vertices), 0);
+  EXPECT_EQ(std::memcmp(mesh->indexData, indices, sizeof indices), 0);
+  EXPECT_EQ(mesh->vertexCount, 4u);
+  EXPECT_EQ(mesh->primitiveType, 4);
+  EXPECT_EQ(mesh->primitiveCount, 2);
   EXPECT_EQ(basic3d_.object(2), nullptr);
 }
 
 TEST_F(Basic3DModule, MeshesWithoutVertexDataOrIndexList) {
   ASSERT_EQ(basic3d_.addLimb(1), 0);
   ASSERT_EQ(basic3d_.setLimbMesh(1, 0, 0x002, nullptr, 3, nullptr, 0, 4, 1), 1);
-  const auto* mesh = At<const unsigned char*>(Limb(1, 0), 760);
-  EXPECT_EQ(At<const void*>(mesh, 20), nullptr);
-  EXPECT_EQ(At<const void*>(mesh, 24), nullptr);
-  EXPECT_EQ(At<uint32_t>(mesh, 28), 3u);
+  const HostMesh* mesh = Limb(1, 0)->mesh;
+  EXPECT_EQ(mesh->vertexData, nullptr);
+  EXPECT_EQ(mesh->indexData, nullptr);
+  EXPECT_EQ(mesh->vertexCount, 3u);
   basic3d_.removeLimbMesh(1, 0);
-  EXPECT_EQ(At<const void*>(Limb(1, 0), 760), nullptr);
+  EXPECT_EQ(Limb(1, 0)->mesh, nullptr);
 }
 
 // A read one element past the limb list, the vertices or the indices faults: a plug-in that
@@ -88,8 +78,8 @@ TEST_F(Basic3DModule, LimbListVerticesAndIndicesEndAtAGuardPage) {
   const uint16_t indices[] = {0, 1, 3, 1, 2, 3, 4};
   for (int limbs = 1; limbs <= 3; ++limbs) {
     ASSERT_EQ(basic3d_.addLimb(1), limbs - 1);
-    const void* object = basic3d_.object(1);
-    EXPECT_TRUE(EndsAtGuardPage(At<const void*>(object, 12), limbs * sizeof(void*))) << limbs;
+    const HostObject* object = ObjectRecordOf(basic3d_, 1);
+    EXPECT_TRUE(EndsAtGuardPage(object->limbList, limbs * sizeof(void*))) << limbs;
   }
   // Format 0x202 has 7 words a vertex (a position and two texture sets), 0x002 has 3.
   struct Case {
@@ -101,9 +91,9 @@ TEST_F(Basic3DModule, LimbListVerticesAndIndicesEndAtAGuardPage) {
     SCOPED_TRACE(c.vertexCount);
     ASSERT_EQ(
         basic3d_.setLimbMesh(1, 1, c.fvf, vertices, c.vertexCount, indices, c.indexCount, 4, 1), 1);
-    const auto* mesh = At<const unsigned char*>(Limb(1, 1), 760);
-    const auto* storedVertices = At<const float*>(mesh, 20);
-    const auto* storedIndices = At<const uint16_t*>(mesh, 24);
+    const HostMesh* mesh = Limb(1, 1)->mesh;
+    const auto* storedVertices = mesh->vertexData;
+    const auto* storedIndices = mesh->indexData;
     EXPECT_EQ(std::memcmp(storedVertices, vertices, c.vertexWords * 4), 0);
     EXPECT_EQ(std::memcmp(storedIndices, indices, c.indexCount * 2), 0);
     EXPECT_TRUE(EndsAtGuardPage(storedVertices, c.vertexWords * 4));

@@ -8,9 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/basic3d/basic3d_records.h"
-#include "host/camera/camera_data.h"
 #include "tests/picking/pick_poly_reader.h"
+#include "tests/support/host_records.h"
 #include "tests/support/scene_test.h"
 #include "tests/support/vector_kit.h"
 
@@ -54,7 +53,7 @@ class LimbTest : public SceneTest {
     return limb;
   }
 
-  HostObject* ObjectRecord() const { return static_cast<HostObject*>(basic3d_.object(kObject)); }
+  HostObject* ObjectRecord() const { return ObjectRecordOf(basic3d_, kObject); }
   HostLimbFrame* LimbRecord(int limb) const { return ObjectRecord()->limbList[limb]; }
   HostMesh* MeshRecord(int limb) const { return LimbRecord(limb)->mesh; }
 
@@ -85,10 +84,3 @@ class IntersectLimb : public LimbTest {
     return d;
   }
 };
-
-// The bytes of a host record, to show that a command did not write it.
-template <class Record>
-std::vector<unsigned char> BytesOf(const Record* record) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(record);
-  return std::vector<unsigned char>(bytes, bytes + sizeof(Record));
-}

@@ -42,23 +42,19 @@ class PickMatrix : public SceneTest {
 
   // The camera's position and far distance as its record holds them.
   glm::dvec3 Eye(int camera) const {
-    const float* record = static_cast<const float*>(camera_.record(camera));
-    return glm::dvec3(record[41], record[42], record[43]);
+    const HostCameraData* record = CameraData(camera);
+    return glm::dvec3(record->posX, record->posY, record->posZ);
   }
-  double FarPlane(int camera) const {
-    return static_cast<const float*>(camera_.record(camera))[95];
-  }
+  double FarPlane(int camera) const { return CameraData(camera)->zFar; }
 
   // The point at the far distance from the eye on the line through the pixel: the pixel's
   // point on the near plane, carried back through the combined view and projection.
   glm::dvec3 FarPoint(int camera, ScreenPoint p) const {
-    const auto* record = static_cast<const unsigned char*>(camera_.record(camera));
-    int view[4];
-    std::memcpy(view, record + 200, sizeof view);
-    const glm::dmat4 projection(glm::make_mat4(reinterpret_cast<const float*>(record)));
-    const glm::dmat4 viewMatrix(glm::make_mat4(reinterpret_cast<const float*>(record + 64)));
-    const double nx = 2.0 * (p.x - view[0]) / view[2] - 1.0;
-    const double ny = 1.0 - 2.0 * (p.y - view[1]) / view[3];
+    const HostCameraData* record = CameraData(camera);
+    const glm::dmat4 projection(glm::make_mat4(record->projection));
+    const glm::dmat4 viewMatrix(glm::make_mat4(record->view));
+    const double nx = 2.0 * (p.x - record->viewLeft) / record->viewWidth - 1.0;
+    const double ny = 1.0 - 2.0 * (p.y - record->viewTop) / record->viewHeight;
     const glm::dvec4 onNearPlane =
         glm::inverse(projection * viewMatrix) * glm::dvec4(nx, ny, 0.0, 1.0);
     const glm::dvec3 eye = Eye(camera);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/scene_api.h"
+#include "tests/support/host_records.h"
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -20,6 +21,8 @@ class SceneTest : public ::testing::Test {
     basic3d_ = host::Basic3DSceneOf(runtime_);
     matrix_ = host::MatrixSceneOf(runtime_);
   }
+
+  HostCameraData* CameraData(int camera) const { return CameraDataOf(camera_, camera); }
 
   host::Runtime runtime_;
   host::SetupScene setup_ = {};
