@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/common/float_bits.h"
 #include "tests/support/scene_test.h"
 
 extern "C" int CallMisalignedInt(FARPROC function, const uint32_t* args, int count, int offset);
@@ -14,11 +15,7 @@ extern "C" double CallMisalignedDouble(FARPROC function, const uint32_t* args, i
 
 namespace {
 
-uint32_t Slot(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+uint32_t Slot(float value) { return BitsOf(value); }
 
 uint32_t Slot(int value) { return static_cast<uint32_t>(value); }
 

@@ -46,7 +46,7 @@ void ExpectFloatField(const CallCheck& c) {
                         ? std::isnan(r)
                         : r == double(expected) && std::signbit(r) == std::signbit(expected);
   c.Expect(same, "result " + std::to_string(r) + ", the camera's field (0.0 for none) " +
-                     Hex(BitsOfFloat(expected)));
+                     Hex(BitsOf(expected)));
   ExpectPickUnchanged(c);
   ExpectPolyUnchanged(c);
 }
@@ -85,7 +85,7 @@ void PlanScreenPoint(SweepScene& scene, SweepRandom& random, PlannedCall* call) 
   call->Int(camera);
   call->Int(x);
   call->Int(y);
-  call->Float(random.Percent(15) ? random.OddFloatBits() : BitsOfFloat(random.Uniform(-50, 50)));
+  call->Float(random.Percent(15) ? random.OddFloatBits() : BitsOf(random.Uniform(-50, 50)));
 }
 
 void ExpectWorldPoint(const CallCheck& c) {

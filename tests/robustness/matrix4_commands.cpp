@@ -37,10 +37,10 @@ void ExpectGet(const CallCheck& c) {
     c.Expect(r == 0.0 && !std::signbit(r),
              "element " + std::to_string(element) + " read " + std::to_string(r) + ", not 0.0");
   } else {
-    const float expected = FloatOfBits(Matrix4Of(c.before, c.call.IntAt(0))[size_t(element)]);
+    const float expected = FloatOf(Matrix4Of(c.before, c.call.IntAt(0))[size_t(element)]);
     const bool same = std::isnan(expected) ? std::isnan(r) : r == double(expected);
-    c.Expect(same, "element read " + std::to_string(r) + ", the Matrix4 holds " +
-                       Hex(BitsOfFloat(expected)));
+    c.Expect(same,
+             "element read " + std::to_string(r) + ", the Matrix4 holds " + Hex(BitsOf(expected)));
   }
   ExpectPickUnchanged(c);
   ExpectPolyUnchanged(c);

@@ -86,7 +86,7 @@ void SweepScene::Change() {
 }
 
 float SweepScene::Sometimes(float usual) {
-  return random_.Percent(10) ? FloatOfBits(random_.OddFloatBits()) : usual;
+  return random_.Percent(10) ? FloatOf(random_.OddFloatBits()) : usual;
 }
 
 void SweepScene::ChangeCamera() {
@@ -291,7 +291,7 @@ void SweepScene::SetMatrix4(int id) {
       std::memset(m, 0, sizeof m);
       break;
     case 2:  // odd floats everywhere
-      for (float& v : m) v = FloatOfBits(random_.OddFloatBits());
+      for (float& v : m) v = FloatOf(random_.OddFloatBits());
       break;
     case 3:
     case 4: {  // a camera's projection, when there is one
@@ -303,7 +303,7 @@ void SweepScene::SetMatrix4(int id) {
       [[fallthrough]];
     }
     default:
-      for (float& v : m) v = FloatOfBits(random_.CoordinateBits(4));
+      for (float& v : m) v = FloatOf(random_.CoordinateBits(4));
       break;
   }
   vectors_.setMatrix(id, m);
@@ -490,8 +490,8 @@ void SweepScene::Through(float x, float y, float z, float reach, uint32_t* six) 
   const float start[3] = {x + dx, y + dy, z + dz};
   const float end[3] = {x - dx * ahead, y - dy * ahead, z - dz * ahead};
   for (int k = 0; k < 3; ++k) {
-    six[k] = BitsOfFloat(start[k]);
-    six[3 + k] = BitsOfFloat(end[k]);
+    six[k] = BitsOf(start[k]);
+    six[3 + k] = BitsOf(end[k]);
   }
 }
 
