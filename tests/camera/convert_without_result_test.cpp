@@ -9,6 +9,7 @@
 #include "host/common/float_bits.h"
 #include "tests/camera/conversion_scene.h"
 #include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
 
 namespace {
 
@@ -162,10 +163,7 @@ TEST(ConversionWithoutPickVariables, StoresNothingAndDoesNotFault) {
   runtime.Call<void>("ZR_Camera_Convert3DTo2D", 0, 1.0f, 2.0f, 3.0f);
   runtime.Call<void>("ZR_Camera_Convert2DTo3D", 9, 320, 240, 10.0f);
   const host::PickResult pick = runtime.pickResult();
-  EXPECT_EQ(pick.x, 1.0f);
-  EXPECT_EQ(pick.y, 2.0f);
-  EXPECT_EQ(pick.z, 3.0f);
-  EXPECT_EQ(pick.distance, 4.0f);
+  EXPECT_TRUE(PickResultIs(pick, 1.0f, 2.0f, 3.0f, 4.0f));
   EXPECT_TRUE(runtime.TakeMessageBoxes().empty());
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tests/support/pick_checks.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -50,10 +51,7 @@ TEST_F(StandInModules, PickGettersHoldTheirVariableAtByte6AndReturnIt) {
               reinterpret_cast<uint32_t>(basic3d_.pickVariable(i)));
   }
   const host::PickResult pick = runtime_.pickResult();
-  EXPECT_EQ(pick.x, 1.0f);
-  EXPECT_EQ(pick.y, 2.0f);
-  EXPECT_EQ(pick.z, 3.0f);
-  EXPECT_EQ(pick.distance, 4.0f);
+  EXPECT_TRUE(PickResultIs(pick, 1.0f, 2.0f, 3.0f, 4.0f));
 }
 
 TEST_F(StandInModules, UpdatePtrHoldsTheCurrentCameraPointerAtByte6) {

@@ -6,6 +6,7 @@
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
 #include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -235,10 +236,7 @@ TEST_F(IntersectMatrix, EveryCallLocksOnceUnlocksOnceAndClearsThePickVariables) 
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     EXPECT_EQ(Intersect(c.matrix, c.from, c.to), c.hit ? 1.0 : 0.0) << c.what;
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f) << c.what;
-    EXPECT_EQ(pick.y, 0.0f) << c.what;
-    EXPECT_EQ(pick.z, 0.0f) << c.what;
-    EXPECT_EQ(pick.distance, 0.0f) << c.what;
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f)) << c.what;
     EXPECT_EQ(matrix_.lockCount(c.matrix), locks + 1) << c.what;
     EXPECT_EQ(matrix_.unlockCount(c.matrix), unlocks + 1) << c.what;
     EXPECT_EQ(matrix_.isLocked(c.matrix), 0) << c.what;
@@ -274,10 +272,7 @@ TEST(IntersectMatrixWithoutMatrix, ReportsOnceReturnsZeroAndWritesNothing) {
     EXPECT_EQ(boxes[0].text, MissingModuleText(host::kMatrix));
     EXPECT_EQ(boxes[0].caption, "MIRELO");
     const host::PickResult pick = runtime.pickResult();
-    EXPECT_EQ(pick.x, 1.0f) << c.what;
-    EXPECT_EQ(pick.y, 2.0f) << c.what;
-    EXPECT_EQ(pick.z, 3.0f) << c.what;
-    EXPECT_EQ(pick.distance, 4.0f) << c.what;
+    EXPECT_TRUE(PickResultIs(pick, 1.0f, 2.0f, 3.0f, 4.0f)) << c.what;
     if (matrix.callCount != nullptr) {
       EXPECT_EQ(matrix.callCount(), 0) << c.what;
     }

@@ -10,6 +10,7 @@
 
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/support/host_records.h"
+#include "tests/support/pick_checks.h"
 #include "tests/support/scene_test.h"
 #include "tests/support/vector_kit.h"
 
@@ -75,10 +76,7 @@ class IntersectLimb : public LimbTest {
     const double d = runtime_.Call<double>("ZR_Basic3D_IntersectLimb", object, limb, from.x, from.y,
                                            from.z, to.x, to.y, to.z);
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f);
-    EXPECT_EQ(pick.y, 0.0f);
-    EXPECT_EQ(pick.z, 0.0f);
-    EXPECT_EQ(pick.distance, 0.0f);
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(CurrentProjection(), projection);
     EXPECT_EQ(double(float(d)), d);
     return d;

@@ -14,6 +14,7 @@
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
 #include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
 #include "tests/support/scene_test.h"
 
 namespace {
@@ -95,10 +96,7 @@ TEST_F(PickMatrix, TheFarPointLiesAtTheFarDistanceOnTheLineThroughThePixel) {
         << ", " << expected.z;
     EXPECT_NEAR(glm::length(got - Eye(c.camera)), farDistance, 2e-5 * farDistance);
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f);
-    EXPECT_EQ(pick.y, 0.0f);
-    EXPECT_EQ(pick.z, 0.0f);
-    EXPECT_EQ(pick.distance, 0.0f);
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
   }
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
 }
@@ -154,10 +152,7 @@ TEST_F(PickMatrixLayers, TheNearestMatrixWinsAndTheHitIsLeftInThePickResults) {
     const host::PickResult pick = runtime_.pickResult();
     const PickPoly poly = ReadPickPoly(runtime_);
     if (winner == 0) {
-      EXPECT_EQ(pick.x, 0.0f);
-      EXPECT_EQ(pick.y, 0.0f);
-      EXPECT_EQ(pick.z, 0.0f);
-      EXPECT_EQ(pick.distance, 0.0f);
+      EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
       continue;
     }
     const glm::dvec3 direction = glm::normalize(FarPoint(1, p) - Eye(1));
@@ -244,10 +239,7 @@ TEST_F(PickMatrixLayers, MatrixZeroWinningCountsAsNoHit) {
   basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
   EXPECT_EQ(Pick(1, p, 0, 3), 0);
   const host::PickResult pick = runtime_.pickResult();
-  EXPECT_EQ(pick.x, 0.0f);
-  EXPECT_EQ(pick.y, 0.0f);
-  EXPECT_EQ(pick.z, 0.0f);
-  EXPECT_EQ(pick.distance, 0.0f);
+  EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
   // Nothing further: the work vector still holds the far point, the polygon record what the
   // last intersection left.
   EXPECT_EQ(WorkVector(), farEnd);
@@ -303,10 +295,7 @@ TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPo
     for (int m = 1; m <= 3; ++m)
       EXPECT_EQ(matrix_.lockCount(m), locks[m - 1]) << "camera " << camera;
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f) << "camera " << camera;
-    EXPECT_EQ(pick.y, 0.0f);
-    EXPECT_EQ(pick.z, 0.0f);
-    EXPECT_EQ(pick.distance, 0.0f);
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f)) << "camera " << camera;
     const PickPoly poly = ReadPickPoly(runtime_);
     EXPECT_EQ(poly.number, 0) << "camera " << camera;
     EXPECT_EQ(poly.normal.y, 0.0f) << "camera " << camera;

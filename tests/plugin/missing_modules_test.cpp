@@ -10,6 +10,7 @@
 
 #include "host/runtime/scene_api.h"
 #include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
 
 namespace {
 
@@ -174,10 +175,7 @@ TEST(MissingModules, EachSingleMissingModuleIsReportedAloneAndNothingIsWritten) 
       EXPECT_EQ(CallsInto(runtime), callsBefore) << context;
       if (missing != host::kBasic3D) {
         const host::PickResult pick = runtime.pickResult();
-        EXPECT_EQ(pick.x, 7.0f) << context;
-        EXPECT_EQ(pick.y, 8.0f) << context;
-        EXPECT_EQ(pick.z, 9.0f) << context;
-        EXPECT_EQ(pick.distance, 10.0f) << context;
+        EXPECT_TRUE(PickResultIs(pick, 7.0f, 8.0f, 9.0f, 10.0f)) << context;
       }
     }
   }
