@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
+#include "tests/support/commands.h"
 #include "tests/support/missing_module_text.h"
 #include "tests/support/pick_checks.h"
 
@@ -24,6 +25,17 @@ struct CommandCase {
   double neutral;
 };
 
+// A camera query on camera 0, its result read as the command's result letter says.
+CommandCase CameraQuery(const char* exportName) {
+  const bool real = support::CommandOf(exportName).result == 'O';
+  return {exportName,
+          {host::kCamera},
+          [exportName, real](Runtime& r) {
+            return real ? r.Call<double>(exportName, 0) : double(r.Call<int>(exportName, 0));
+          },
+          0};
+}
+
 std::vector<CommandCase> Commands() {
   const float f = 1.0f;
   return {
@@ -32,38 +44,14 @@ std::vector<CommandCase> Commands() {
        [](Runtime& r) { return r.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, 1, 0, 3); },
        -1},
       {"ZR_GetPickPoly", {}, [](Runtime& r) { return r.Call<int>("ZR_GetPickPoly"); }, 0},
-      {"ZR_Camera_GetCameraFOV",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraFOV", 0); },
-       0},
-      {"ZR_Camera_GetCameraNear",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraNear", 0); },
-       0},
-      {"ZR_Camera_GetCameraFar",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraFar", 0); },
-       0},
-      {"ZR_Camera_GetCameraViewX",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraViewX", 0); },
-       0},
-      {"ZR_Camera_GetCameraViewY",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraViewY", 0); },
-       0},
-      {"ZR_Camera_GetCameraWidth",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraWidth", 0); },
-       0},
-      {"ZR_Camera_GetCameraHeight",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraHeight", 0); },
-       0},
-      {"ZR_Camera_GetCameraAspect",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraAspect", 0); },
-       0},
+      CameraQuery("ZR_Camera_GetCameraFOV"),
+      CameraQuery("ZR_Camera_GetCameraNear"),
+      CameraQuery("ZR_Camera_GetCameraFar"),
+      CameraQuery("ZR_Camera_GetCameraViewX"),
+      CameraQuery("ZR_Camera_GetCameraViewY"),
+      CameraQuery("ZR_Camera_GetCameraWidth"),
+      CameraQuery("ZR_Camera_GetCameraHeight"),
+      CameraQuery("ZR_Camera_GetCameraAspect"),
       {"ZR_Camera_Convert3DTo2D",
        {host::kCamera, host::kVectors, host::kSetup},
        [f](Runtime& r) {

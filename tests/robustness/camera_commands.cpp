@@ -51,6 +51,11 @@ void ExpectFloatField(const CallCheck& c) {
   ExpectPolyUnchanged(c);
 }
 
+// A query of one camera field: it writes nothing.
+CommandSweep CameraQuery(const char* exportName, void (*expect)(const CallCheck&)) {
+  return {exportName, {kCamera}, PlanCamera, expect, kWritesNothing};
+}
+
 // The conversions stop with 0.0 when there is no camera or a size would divide by zero.
 bool ConversionStops(const CallCheck& c, bool withDisplay) {
   int32_t view[4];
@@ -104,46 +109,16 @@ void ExpectWorldPoint(const CallCheck& c) {
 
 std::vector<CommandSweep> CameraCommands() {
   return {
-      {"ZR_Camera_GetCameraFOV",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, fovDegrees)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraNear",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, zNear)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraFar",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, zFar)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraViewX",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewLeft)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraViewY",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewTop)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraWidth",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewWidth)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraHeight",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewHeight)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraAspect",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, aspectRatio)>,
-       kWritesNothing},
+      CameraQuery("ZR_Camera_GetCameraFOV", ExpectFloatField<offsetof(HostCameraData, fovDegrees)>),
+      CameraQuery("ZR_Camera_GetCameraNear", ExpectFloatField<offsetof(HostCameraData, zNear)>),
+      CameraQuery("ZR_Camera_GetCameraFar", ExpectFloatField<offsetof(HostCameraData, zFar)>),
+      CameraQuery("ZR_Camera_GetCameraViewX", ExpectIntField<offsetof(HostCameraData, viewLeft)>),
+      CameraQuery("ZR_Camera_GetCameraViewY", ExpectIntField<offsetof(HostCameraData, viewTop)>),
+      CameraQuery("ZR_Camera_GetCameraWidth", ExpectIntField<offsetof(HostCameraData, viewWidth)>),
+      CameraQuery("ZR_Camera_GetCameraHeight",
+                  ExpectIntField<offsetof(HostCameraData, viewHeight)>),
+      CameraQuery("ZR_Camera_GetCameraAspect",
+                  ExpectFloatField<offsetof(HostCameraData, aspectRatio)>),
       {"ZR_Camera_Convert3DTo2D",
        {kCamera, kVectors, kSetup},
        PlanPoint,
