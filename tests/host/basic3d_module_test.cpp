@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/basic3d/basic3d_records.h"
+#include "host/common/float_bits.h"
 #include "tests/host/guard_page.h"
 #include "tests/support/scene_test.h"
 
@@ -137,11 +138,11 @@ TEST_F(Basic3DModule, OffsetMapLaysOutFieldsAsDirect3D) {
     HostOffsetMap map;
     std::memcpy(&map, words, sizeof map);
     SCOPED_TRACE(c.fvf);
-    EXPECT_EQ(words[0], c.vertexSize);
+    EXPECT_EQ(map.vertexSize, c.vertexSize);
     EXPECT_EQ(map.byteSize, 4 * c.vertexSize);
-    EXPECT_EQ(words[3], c.position);
-    EXPECT_EQ(words[4], c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 1 : 0));
-    EXPECT_EQ(words[5], c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 2 : 0));
+    EXPECT_EQ(map.offsetX, c.position);
+    EXPECT_EQ(map.offsetY, c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 1 : 0));
+    EXPECT_EQ(map.offsetZ, c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 2 : 0));
     EXPECT_EQ(map.offsetNormalX, c.normal);
     EXPECT_EQ(map.offsetPointSize, c.pointSize);
     EXPECT_EQ(map.offsetDiffuse, c.diffuse);
@@ -199,10 +200,7 @@ TEST_F(Basic3DModule, CountsCallsOfTheHostFunctionsOnly) {
                                                                    "?GetLimbXDirection@@YAKHH@Z");
   auto fill = runtime_.ModuleExport<bool(__cdecl*)(uint32_t, void*)>(
       host::kBasic3D, "?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z");
-  const uint32_t bits = limbX(1, 0);
-  float angle;
-  std::memcpy(&angle, &bits, sizeof angle);
-  EXPECT_EQ(angle, 37.5f);
+  EXPECT_EQ(FloatOf(limbX(1, 0)), 37.5f);
   uint32_t words[64];
   fill(0x002, words);
   basic3d_.object(1);

@@ -29,7 +29,7 @@ class PickLimb : public LimbTest {
   void UseExactRay(float farPlane) {
     camera_.setRange(0, 1.0f, farPlane);
     const float translation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 1};
-    std::memcpy(camera_.record(0), translation, sizeof translation);
+    std::memcpy(CameraData(0)->projection, translation, sizeof translation);
   }
 
   // Runs the pick with the pick variables seeded and checks that the current camera's
