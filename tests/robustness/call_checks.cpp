@@ -81,7 +81,7 @@ void ExpectNeutral(const CommandSweep& command, const CallCheck& c) {
 }  // namespace
 
 bool ModulesPresent(const CommandSweep& command, ModuleSet modules) {
-  for (host::ModuleBit module : command.checks) {
+  for (host::ModuleBit module : command.Checks()) {
     if (!modules.Given(module)) return false;
   }
   return true;
@@ -90,7 +90,7 @@ bool ModulesPresent(const CommandSweep& command, ModuleSet modules) {
 void ExpectSharedPromises(const CommandSweep& command, const CallCheck& c,
                           const std::vector<host::MessageBoxCall>& boxes, int currentCamera) {
   std::vector<std::string> missing;
-  for (host::ModuleBit module : command.checks) {
+  for (host::ModuleBit module : command.Checks()) {
     if (!c.modules.Given(module)) missing.push_back(MissingModuleText(module));
   }
   bool boxesRight = boxes.size() == missing.size();

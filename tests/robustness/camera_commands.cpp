@@ -12,10 +12,6 @@
 
 namespace {
 
-using host::kCamera;
-using host::kSetup;
-using host::kVectors;
-
 template <class Field>
 Field FieldOf(const WorldSnapshot& s, int camera, size_t offset) {
   Field value{};
@@ -53,7 +49,7 @@ void ExpectFloatField(const CallCheck& c) {
 
 // A query of one camera field: it writes nothing.
 CommandSweep CameraQuery(const char* exportName, void (*expect)(const CallCheck&)) {
-  return {exportName, {kCamera}, PlanCamera, expect, kWritesNothing};
+  return {exportName, PlanCamera, expect, kWritesNothing};
 }
 
 // The conversions stop with 0.0 when there is no camera or a size would divide by zero.
@@ -119,20 +115,8 @@ std::vector<CommandSweep> CameraCommands() {
                   ExpectIntField<offsetof(HostCameraData, viewHeight)>),
       CameraQuery("ZR_Camera_GetCameraAspect",
                   ExpectFloatField<offsetof(HostCameraData, aspectRatio)>),
-      {"ZR_Camera_Convert3DTo2D",
-       {kCamera, kVectors, kSetup},
-       PlanPoint,
-       ExpectScreenPoint,
-       kWritesNothing},
-      {"ZR_Camera_Convert3DTo2DVector",
-       {kCamera, kVectors, kSetup},
-       PlanVector,
-       ExpectScreenPoint,
-       kWritesNothing},
-      {"ZR_Camera_Convert2DTo3D",
-       {kCamera, kVectors},
-       PlanScreenPoint,
-       ExpectWorldPoint,
-       kWritesNothing},
+      {"ZR_Camera_Convert3DTo2D", PlanPoint, ExpectScreenPoint, kWritesNothing},
+      {"ZR_Camera_Convert3DTo2DVector", PlanVector, ExpectScreenPoint, kWritesNothing},
+      {"ZR_Camera_Convert2DTo3D", PlanScreenPoint, ExpectWorldPoint, kWritesNothing},
   };
 }

@@ -10,7 +10,6 @@
 namespace {
 
 using host::kCamera;
-using host::kVectors;
 
 int32_t RandomElement(SweepRandom& random) {
   return random.Percent(75) ? random.Between(0, 15) : random.EdgeInt();
@@ -97,16 +96,8 @@ void ExpectProjection(const CallCheck& c) {
 
 std::vector<CommandSweep> Matrix4Commands() {
   return {
-      {"ZR_Vectors_GetMatrixElement", {kVectors}, PlanGet, ExpectGet, kWritesNothing},
-      {"ZR_Vectors_SetMatrixElement",
-       {kVectors},
-       PlanSet,
-       ExpectSet,
-       kWritesMatrix4 | kMovesCurrentCamera},
-      {"ZR_Vectors_SetProjectionMatrix",
-       {kVectors},
-       PlanProjection,
-       ExpectProjection,
-       kWritesProjection},
+      {"ZR_Vectors_GetMatrixElement", PlanGet, ExpectGet, kWritesNothing},
+      {"ZR_Vectors_SetMatrixElement", PlanSet, ExpectSet, kWritesMatrix4 | kMovesCurrentCamera},
+      {"ZR_Vectors_SetProjectionMatrix", PlanProjection, ExpectProjection, kWritesProjection},
   };
 }

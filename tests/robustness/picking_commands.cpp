@@ -14,11 +14,6 @@
 
 namespace {
 
-using host::kBasic3D;
-using host::kCamera;
-using host::kMatrix;
-using host::kVectors;
-
 void PlanNothing(SweepScene&, SweepRandom&, PlannedCall*) {}
 
 void ExpectPickPoly(const CallCheck& c) {
@@ -239,26 +234,10 @@ void ExpectPickMatrix(const CallCheck& c) {
 
 std::vector<CommandSweep> PickingCommands() {
   return {
-      {"ZR_GetPickPoly", {}, PlanNothing, ExpectPickPoly, kWritesNothing},
-      {"ZR_Basic3D_IntersectLimb",
-       {kBasic3D, kVectors, kCamera},
-       PlanIntersectLimb,
-       ExpectIntersectLimb,
-       kWritesNothing},
-      {"ZR_Basic3D_PickLimb",
-       {kBasic3D, kVectors, kCamera},
-       PlanPickLimb,
-       ExpectPickLimb,
-       kWritesNothing},
-      {"ZR_Matrix_IntersectMatrix",
-       {kMatrix},
-       PlanIntersectMatrix,
-       ExpectIntersectMatrix,
-       kWritesNothing},
-      {"ZR_Matrix_PickMatrix",
-       {kCamera, kMatrix, kVectors},
-       PlanPickMatrix,
-       ExpectPickMatrix,
-       kWritesNothing},
+      {"ZR_GetPickPoly", PlanNothing, ExpectPickPoly, kWritesNothing},
+      {"ZR_Basic3D_IntersectLimb", PlanIntersectLimb, ExpectIntersectLimb, kWritesNothing},
+      {"ZR_Basic3D_PickLimb", PlanPickLimb, ExpectPickLimb, kWritesNothing},
+      {"ZR_Matrix_IntersectMatrix", PlanIntersectMatrix, ExpectIntersectMatrix, kWritesNothing},
+      {"ZR_Matrix_PickMatrix", PlanPickMatrix, ExpectPickMatrix, kWritesNothing},
   };
 }

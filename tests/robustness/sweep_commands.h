@@ -1,5 +1,5 @@
-// The nineteen commands as the sweep calls them: for each, its export (its letters are those of
-// the shared command table), the modules it checks in order, how it draws random arguments, and
+// The nineteen commands as the sweep calls them: for each, its export (its letters and the
+// modules it checks are those of the shared command table), how it draws random arguments, and
 // what docs/commands.md promises for its results when its modules are present.
 #pragma once
 
@@ -59,13 +59,16 @@ enum Writes : unsigned {
 
 struct CommandSweep {
   const char* exportName;
-  std::vector<host::ModuleBit> checks;
   void (*plan)(SweepScene& scene, SweepRandom& random, PlannedCall* call);
   // The documented results, called only when every checked module is present.
   void (*expect)(const CallCheck& check);
   unsigned writes;
 
   char Result() const { return support::CommandOf(exportName).result; }
+  // The modules the command checks, in order.
+  std::vector<host::ModuleBit> Checks() const {
+    return support::ChecksOf(support::CommandOf(exportName));
+  }
   // One letter per slot, 'L' or 'F'.
   const char* Parameters() const { return support::CommandOf(exportName).parameters; }
 };
