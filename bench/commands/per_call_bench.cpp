@@ -3,6 +3,7 @@
 #include "bench/commands/per_call_bench.h"
 
 #include "bench/commands/bench_context.h"
+#include "tests/support/commands.h"
 
 namespace bench {
 namespace {
@@ -45,9 +46,9 @@ void BenchPerCallCommands(Context& context) {
     const Timing timing = context.MeasureCommand(command, call, &allocations);
     table.Row({command, Fixed(timing.median * 1e9, 1), Count(allocations)});
   };
-  const auto query = [&](const char* command, const char* exportName, auto result) {
+  const auto query = [&](const char* exportName, auto result) {
     const auto function = context.Command<decltype(result)(__cdecl*)(int)>(exportName);
-    measure(command, [function] { sink = sink + function(kCamera); });
+    measure(support::CommandOf(exportName).words, [function] { sink = sink + function(kCamera); });
   };
   measure("ZR CONVERT 3D TO 2D (x, y, z)", [=] { convert3D(kCamera, 1.0f, 2.0f, 3.0f); });
   measure("ZR CONVERT 3D TO 2D (Vector3)", [=] { convertVector(kCamera, kVector); });
@@ -55,14 +56,14 @@ void BenchPerCallCommands(Context& context) {
   measure("ZR GET MATRIX4 ELEMENT", [=] { sink = sink + getElement(kMatrix, 5); });
   measure("ZR SET MATRIX4 ELEMENT", [=] { setElement(kMatrix, 12, 5.0f); });
   measure("ZR SET PROJECTION MATRIX4", [=] { setProjection(kProjectedCamera, kMatrix); });
-  query("ZR GET CAMERA FOV", "ZR_Camera_GetCameraFOV", 0.0);
-  query("ZR GET CAMERA NEAR", "ZR_Camera_GetCameraNear", 0.0);
-  query("ZR GET CAMERA FAR", "ZR_Camera_GetCameraFar", 0.0);
-  query("ZR GET CAMERA ASPECT", "ZR_Camera_GetCameraAspect", 0.0);
-  query("ZR GET CAMERA VIEW X", "ZR_Camera_GetCameraViewX", 0);
-  query("ZR GET CAMERA VIEW Y", "ZR_Camera_GetCameraViewY", 0);
-  query("ZR GET CAMERA VIEW WIDTH", "ZR_Camera_GetCameraWidth", 0);
-  query("ZR GET CAMERA VIEW HEIGHT", "ZR_Camera_GetCameraHeight", 0);
+  query("ZR_Camera_GetCameraFOV", 0.0);
+  query("ZR_Camera_GetCameraNear", 0.0);
+  query("ZR_Camera_GetCameraFar", 0.0);
+  query("ZR_Camera_GetCameraAspect", 0.0);
+  query("ZR_Camera_GetCameraViewX", 0);
+  query("ZR_Camera_GetCameraViewY", 0);
+  query("ZR_Camera_GetCameraWidth", 0);
+  query("ZR_Camera_GetCameraHeight", 0);
   measure("ZR GET PICK POLY", [=] { sink = sink + getPickPoly(); });
   table.Print();
 }

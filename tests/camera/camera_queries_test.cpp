@@ -4,20 +4,12 @@
 
 #include <cstring>
 
-#include "host/runtime/scene_api.h"
+#include "tests/support/missing_module_text.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
-class CameraQueries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-  }
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-};
+class CameraQueries : public SceneTest {};
 
 TEST_F(CameraQueries, ReturnTheFieldsOfTheDefaultCamera) {
   EXPECT_EQ(runtime_.Call<int>("ZR_Camera_GetCameraViewX", 0), 0);
@@ -51,9 +43,8 @@ TEST_F(CameraQueries, FloatFieldsComeBackBitForBit) {
   // Values that a conversion through another type would disturb.
   const float values[] = {1.0e-30f, 3.4028235e38f, -0.0f, 0.1f};
   ASSERT_EQ(camera_.make(1), 1);
-  auto* record = static_cast<unsigned char*>(camera_.record(1));
   for (float value : values) {
-    std::memcpy(record + 372, &value, 4);
+    CameraData(1)->fovDegrees = value;
     const double fov = runtime_.Call<double>("ZR_Camera_GetCameraFOV", 1);
     const float back = static_cast<float>(fov);
     EXPECT_EQ(std::memcmp(&back, &value, 4), 0) << value;
@@ -84,7 +75,7 @@ TEST(CameraQueriesWithoutCamera, EachQueryShowsOneBoxAndGivesZero) {
     EXPECT_EQ(runtime.Call<int>(query, 0), 0) << query;
     const auto boxes = runtime.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << query;
-    EXPECT_EQ(boxes[0].text, "DBProCameraDedug.dll not found");
+    EXPECT_EQ(boxes[0].text, MissingModuleText(host::kCamera));
     EXPECT_EQ(boxes[0].caption, "MIRELO");
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].style, 0x10u);

@@ -1,56 +1,26 @@
 // The order in which the conversion and Matrix4 commands call the host, and with what: run
-// from the plug-in's own objects, with every entry point they use wrapped by a recorder that
-// logs the call and passes it on to the stand-in module.
+// from the plug-in's own objects, with every entry point they use recorded on its way to the
+// stand-in module.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
 #include "plugin/commands.h"
-#include "plugin/host_binding.h"
+#include "tests/support/bound_scene_test.h"
+#include "tests/support/host_call_recorder.h"
 
 namespace {
 
-std::vector<std::string> calls;
+using support::Record;
+using support::recordedCalls;
 
-template <class... Args>
-std::string Joined(Args... args) {
-  std::ostringstream text;
-  [[maybe_unused]] const char* separator = "";
-  ((text << separator << args, separator = ", "), ...);
-  return text.str();
-}
-
-// One recorder per wrapped entry point; `Tag` keeps entries of the same type apart.
-template <int Tag, class R, class... Params>
-struct Recorder {
-  static inline R(__cdecl* original)(Params...) = nullptr;
-  static inline const char* name = nullptr;
-  static R __cdecl Call(Params... args) {
-    calls.push_back(std::string(name) + "(" + Joined(args...) + ")");
-    return original(args...);
-  }
-};
-
-template <int Tag, class R, class... Params>
-void Record(R(__cdecl*& entry)(Params...), const char* name) {
-  using Wrapped = Recorder<Tag, R, Params...>;
-  ASSERT_NE(entry, nullptr) << name;
-  Wrapped::original = entry;
-  Wrapped::name = name;
-  entry = &Wrapped::Call;
-}
-
-class HostCallOrder : public ::testing::Test {
+class HostCallOrder : public BoundSceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    BindHost(&runtime_.coreData());
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(BoundSceneTest::SetUp());
     ASSERT_EQ(camera_.make(1), 1);
     camera_.position(1, 2.0f, 3.0f, -4.0f);
     camera_.rotate(1, 10.0f, 20.0f, 0.0f);
@@ -70,19 +40,14 @@ class HostCallOrder : public ::testing::Test {
     Record<13>(hostBinding.vectors.projectVector3, "Project");
     Record<14>(hostBinding.vectors.getMatrix, "GetMatrix");
     Record<15>(hostBinding.vectors.getProjectionMatrix, "GetProjectionMatrix");
-    calls.clear();
+    recordedCalls.clear();
   }
-  void TearDown() override { UnbindHost(); }
 
   std::vector<float> Matrix4(int id) const {
     std::vector<float> m(16);
     EXPECT_TRUE(vectors_.readMatrix(id, m.data()));
     return m;
   }
-
-  host::Runtime runtime_{host::UnboundOptions()};
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
 
 TEST_F(HostCallOrder, ThreeDToTwoDWithAPoint) {
@@ -102,7 +67,7 @@ TEST_F(HostCallOrder, ThreeDToTwoDWithAPoint) {
       "GetX(240000005)",
       "GetY(240000005)",
   };
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(recordedCalls, expected);
 }
 
 TEST_F(HostCallOrder, ThreeDToTwoDWithAVector3ReadsItAndSetsNothing) {
@@ -121,7 +86,7 @@ TEST_F(HostCallOrder, ThreeDToTwoDWithAVector3ReadsItAndSetsNothing) {
       "GetX(240000005)",
       "GetY(240000005)",
   };
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(recordedCalls, expected);
 }
 
 TEST_F(HostCallOrder, TwoDToThreeD) {
@@ -144,7 +109,7 @@ TEST_F(HostCallOrder, TwoDToThreeD) {
       "GetY(240000003)",
       "GetZ(240000003)",
   };
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(recordedCalls, expected);
 }
 
 TEST_F(HostCallOrder, SetMatrixElementMovesTheCameraFirst) {
@@ -154,13 +119,13 @@ TEST_F(HostCallOrder, SetMatrixElementMovesTheCameraFirst) {
       "GetMatrix(240000010)",
       "GetProjectionMatrix(240000010)",
   };
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(recordedCalls, expected);
 }
 
 TEST_F(HostCallOrder, SetProjectionMatrixReadsTheMatrixThenTheCamera) {
   ZR_Vectors_SetProjectionMatrix(1, 240000010);
   const std::vector<std::string> expected = {"GetMatrix(240000010)", "CameraRecord(1)"};
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(recordedCalls, expected);
 }
 
 // A host whose zero move makes camera 1 current, as a host's own bookkeeping might.
@@ -179,18 +144,18 @@ TEST_F(HostCallOrder, SetMatrixElementBorrowsTheCameraCurrentAfterTheMove) {
   std::vector<float> m(16);
   for (int k = 0; k < 16; ++k) m[k] = float(k) + 0.5f;
   ASSERT_TRUE(vectors_.setMatrix(240000010, m.data()));
-  const std::vector<float> camera0(static_cast<const float*>(camera_.record(0)),
-                                   static_cast<const float*>(camera_.record(0)) + 16);
-  const std::vector<float> camera1(static_cast<const float*>(camera_.record(1)),
-                                   static_cast<const float*>(camera_.record(1)) + 16);
+  const std::vector<float> camera0(std::begin(CameraData(0)->projection),
+                                   std::end(CameraData(0)->projection));
+  const std::vector<float> camera1(std::begin(CameraData(1)->projection),
+                                   std::end(CameraData(1)->projection));
 
   ZR_Vectors_SetMatrixElement(240000010, 9, -4.0f);
 
   m[9] = -4.0f;
   EXPECT_EQ(Matrix4(240000010), m);
   EXPECT_EQ(camera_.current(), 1);
-  EXPECT_EQ(std::memcmp(camera_.record(0), camera0.data(), 64), 0);
-  EXPECT_EQ(std::memcmp(camera_.record(1), camera1.data(), 64), 0);
+  EXPECT_EQ(std::memcmp(CameraData(0)->projection, camera0.data(), 64), 0);
+  EXPECT_EQ(std::memcmp(CameraData(1)->projection, camera1.data(), 64), 0);
 }
 
 TEST_F(HostCallOrder, SetMatrixElementWithoutACurrentCameraChangesNothing) {
@@ -200,7 +165,7 @@ TEST_F(HostCallOrder, SetMatrixElementWithoutACurrentCameraChangesNothing) {
   ZR_Vectors_SetMatrixElement(240000009, 0, 8.0f);
   EXPECT_EQ(Matrix4(240000009), before);
   const std::vector<std::string> expected = {"Move(0)", "GetMatrix(240000009)"};
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(recordedCalls, expected);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 
 #include "host/camera/camera_data.h"
 #include "host/common/float_bits.h"
-#include "host/runtime/scene_api.h"
 #include "plugin/d3dx_matrix.h"
+#include "tests/support/missing_module_text.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -24,21 +25,14 @@ std::vector<uint32_t> MatrixBits(const float* m) {
   return bits;
 }
 
-std::vector<unsigned char> Snapshot(const void* record) {
-  const auto* bytes = static_cast<const unsigned char*>(record);
-  return std::vector<unsigned char>(bytes, bytes + sizeof(HostCameraData));
-}
-
 // A matrix whose sixteen elements all differ and none is 0.0.
 const float kDistinct[16] = {1.5f,  -2.0f, 3.25f,  4.0f,  5.5f,  -6.0f,  7.0f,  8.125f,
                              -9.0f, 10.0f, 11.75f, 12.0f, 13.0f, -14.5f, 15.0f, 16.0f};
 
-class Matrix4Elements : public ::testing::Test {
+class Matrix4Elements : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    vectors_ = host::VectorsSceneOf(runtime_);
-    camera_ = host::CameraSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kDistinct));
   }
 
@@ -55,10 +49,6 @@ class Matrix4Elements : public ::testing::Test {
     EXPECT_TRUE(vectors_.readMatrix(matrix, m));
     return MatrixBits(m);
   }
-
-  host::Runtime runtime_;
-  host::VectorsScene vectors_ = {};
-  host::CameraScene camera_ = {};
 };
 
 TEST_F(Matrix4Elements, IdentityHasOnesOnTheDiagonal) {
@@ -170,12 +160,12 @@ TEST_F(Matrix4Elements, TheCurrentCameraIsBitForBitAsBefore) {
   camera_.rotate(2, 20.0f, -130.0f, 5.0f);
   for (int current : {0, 2}) {
     ASSERT_EQ(camera_.setCurrent(current), 1);
-    const auto before0 = Snapshot(camera_.record(0));
-    const auto before2 = Snapshot(camera_.record(2));
+    const auto before0 = BytesOf(CameraData(0));
+    const auto before2 = BytesOf(CameraData(2));
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kDistinct));
     Set(kMatrix, 3, -0.5f);
-    EXPECT_EQ(Snapshot(camera_.record(0)), before0) << "current " << current;
-    EXPECT_EQ(Snapshot(camera_.record(2)), before2) << "current " << current;
+    EXPECT_EQ(BytesOf(CameraData(0)), before0) << "current " << current;
+    EXPECT_EQ(BytesOf(CameraData(2)), before2) << "current " << current;
     EXPECT_EQ(camera_.current(), current);
     EXPECT_EQ(Get(kMatrix, 3), -0.5f);
   }
@@ -188,23 +178,23 @@ TEST(Matrix4ElementsWithoutVectors, EachCommandShowsOneBoxAndChangesNothing) {
   const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
   const host::CameraScene camera = host::CameraSceneOf(runtime);
   ASSERT_TRUE(vectors.setMatrix(kMatrix, kDistinct));
-  const auto record = Snapshot(camera.record(0));
+  const auto record = BytesOf(CameraDataOf(camera, 0));
 
   EXPECT_EQ(runtime.Call<double>("ZR_Vectors_GetMatrixElement", kMatrix, 0), 0.0);
   auto boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kVectors));
   EXPECT_EQ(boxes[0].caption, "MIRELO");
 
   runtime.Call<void>("ZR_Vectors_SetMatrixElement", kMatrix, 0, 7.0f);
   boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kVectors));
 
   float m[16];
   ASSERT_TRUE(vectors.readMatrix(kMatrix, m));
   EXPECT_EQ(MatrixBits(m), MatrixBits(kDistinct));
-  EXPECT_EQ(Snapshot(camera.record(0)), record);
+  EXPECT_EQ(BytesOf(CameraDataOf(camera, 0)), record);
   EXPECT_EQ(vectors.callCount(), 0);
 }
 

@@ -8,21 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
-#include "plugin/host_binding.h"
 #include "plugin/reserved_ids.h"
+#include "tests/support/bound_scene_test.h"
 
 namespace {
 
-constexpr size_t kRecordBytes = 420;  // the shared layout and the stand-in's bookkeeping
-
-class MatrixCapture : public ::testing::Test {
+class MatrixCapture : public BoundSceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    BindHost(&runtime_.coreData());
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(BoundSceneTest::SetUp());
     ASSERT_EQ(camera_.make(1), 1);
     camera_.position(1, 5.0f, -3.0f, 8.0f);
     camera_.rotate(1, 10.0f, 200.0f, -30.0f);
@@ -31,16 +25,9 @@ class MatrixCapture : public ::testing::Test {
     camera_.position(0, 1.0f, 2.0f, 3.0f);
     camera_.pointAt(0, 4.0f, 0.0f, 9.0f);
   }
-  void TearDown() override { UnbindHost(); }
 
-  std::vector<unsigned char> Snapshot(int camera) const {
-    const auto* record = static_cast<const unsigned char*>(camera_.record(camera));
-    return std::vector<unsigned char>(record, record + kRecordBytes);
-  }
-
-  const float* RecordMatrix(int camera, int which) const {
-    return static_cast<const float*>(camera_.record(camera)) + 16 * which;
-  }
+  // The whole record: the shared layout and the stand-in's bookkeeping.
+  std::vector<unsigned char> Snapshot(int camera) const { return BytesOf(CameraData(camera)); }
 
   std::vector<float> Matrix4(int id) const {
     std::vector<float> m(16);
@@ -49,10 +36,6 @@ class MatrixCapture : public ::testing::Test {
   }
 
   static std::vector<float> Floats(const float* m) { return std::vector<float>(m, m + 16); }
-
-  host::Runtime runtime_{host::UnboundOptions()};
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
 
 TEST_F(MatrixCapture, ProjectionOfTheCurrentCameraEqualsThePlainHostCopy) {
@@ -60,7 +43,7 @@ TEST_F(MatrixCapture, ProjectionOfTheCurrentCameraEqualsThePlainHostCopy) {
   ZR_Vectors_ProjectionMatrix(0, kProjectionWorkMatrix);
   vectors_.getProjectionMatrix(kViewWorkMatrix);
   EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Matrix4(kViewWorkMatrix));
-  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(RecordMatrix(0, 0)));
+  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(CameraData(0)->projection));
   EXPECT_EQ(Snapshot(0), before);
 }
 
@@ -68,8 +51,8 @@ TEST_F(MatrixCapture, ViewOfAnotherCameraLeavesBothRecordsAlone) {
   const auto current = Snapshot(0);
   const auto other = Snapshot(1);
   ZR_Vectors_ViewMatrix(1, kViewWorkMatrix);
-  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(1, 1)));
-  EXPECT_NE(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(0, 1)));
+  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(CameraData(1)->view));
+  EXPECT_NE(Matrix4(kViewWorkMatrix), Floats(CameraData(0)->view));
   EXPECT_EQ(Snapshot(0), current);
   EXPECT_EQ(Snapshot(1), other);
 }
@@ -77,15 +60,15 @@ TEST_F(MatrixCapture, ViewOfAnotherCameraLeavesBothRecordsAlone) {
 TEST_F(MatrixCapture, ProjectionOfAnotherCamera) {
   const auto current = Snapshot(0);
   ZR_Vectors_ProjectionMatrix(1, kProjectionWorkMatrix);
-  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(RecordMatrix(1, 0)));
-  EXPECT_NE(Matrix4(kProjectionWorkMatrix), Floats(RecordMatrix(0, 0)));
+  EXPECT_EQ(Matrix4(kProjectionWorkMatrix), Floats(CameraData(1)->projection));
+  EXPECT_NE(Matrix4(kProjectionWorkMatrix), Floats(CameraData(0)->projection));
   EXPECT_EQ(Snapshot(0), current);
 }
 
 TEST_F(MatrixCapture, ViewOfTheCurrentCameraKeepsItsProjection) {
   const auto before = Snapshot(0);
   ZR_Vectors_ViewMatrix(0, kViewWorkMatrix);
-  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(0, 1)));
+  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(CameraData(0)->view));
   EXPECT_EQ(Snapshot(0), before);
 }
 
@@ -93,7 +76,7 @@ TEST_F(MatrixCapture, FollowsTheCurrentCameraAtTheMomentOfUse) {
   ASSERT_EQ(camera_.setCurrent(1), 1);
   const auto current = Snapshot(1);
   ZR_Vectors_ViewMatrix(0, kViewWorkMatrix);
-  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(RecordMatrix(0, 1)));
+  EXPECT_EQ(Matrix4(kViewWorkMatrix), Floats(CameraData(0)->view));
   EXPECT_EQ(Snapshot(1), current);
 }
 

@@ -7,33 +7,23 @@
 #include <vector>
 
 #include "host/camera/camera_data.h"
-#include "host/runtime/scene_api.h"
+#include "tests/support/missing_module_text.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
 constexpr int kMatrix = 900;
 
-std::vector<unsigned char> Bytes(const void* start, size_t from, size_t to) {
-  const auto* bytes = static_cast<const unsigned char*>(start);
-  return std::vector<unsigned char>(bytes + from, bytes + to);
-}
-
 // Sixteen different values, with bits a conversion would disturb (negative zero, a denormal).
 const float kSource[16] = {-0.0f, 1e-40f, 3.4028235e38f, -1.5f, 0.1f, 7.0f,   -7.0f, 1e-7f,
                            2.0f,  3.0f,   4.0f,          5.0f,  6.0f, 123.0f, -1e9f, 1.0f};
 
-class SetProjectionMatrix : public ::testing::Test {
+class SetProjectionMatrix : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    vectors_ = host::VectorsSceneOf(runtime_);
-    camera_ = host::CameraSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
     ASSERT_TRUE(vectors_.setMatrix(kMatrix, kSource));
   }
-
-  host::Runtime runtime_;
-  host::VectorsScene vectors_ = {};
-  host::CameraScene camera_ = {};
 };
 
 TEST_F(SetProjectionMatrix, CopiesTheMatrix4AndLeavesTheOtherFields) {
@@ -43,15 +33,16 @@ TEST_F(SetProjectionMatrix, CopiesTheMatrix4AndLeavesTheOtherFields) {
     camera_.setFov(camera, 75.0f);
     camera_.setRange(camera, 0.5f, 900.0f);
     camera_.setAspect(camera, 1.5f);
-    const void* record = camera_.record(camera);
-    const auto rest = Bytes(record, 64, sizeof(HostCameraData));
-    const auto other = Bytes(camera_.record(2 - camera), 0, sizeof(HostCameraData));
+    const HostCameraData* record = CameraData(camera);
+    const auto rest = BytesBetween(record, offsetof(HostCameraData, view), sizeof(HostCameraData));
+    const auto other = BytesOf(CameraData(2 - camera));
 
     runtime_.Call<void>("ZR_Vectors_SetProjectionMatrix", camera, kMatrix);
 
-    EXPECT_EQ(std::memcmp(record, kSource, 64), 0) << "camera " << camera;
-    EXPECT_EQ(Bytes(record, 64, sizeof(HostCameraData)), rest) << "camera " << camera;
-    EXPECT_EQ(Bytes(camera_.record(2 - camera), 0, sizeof(HostCameraData)), other);
+    EXPECT_EQ(std::memcmp(record->projection, kSource, sizeof kSource), 0) << "camera " << camera;
+    EXPECT_EQ(BytesBetween(record, offsetof(HostCameraData, view), sizeof(HostCameraData)), rest)
+        << "camera " << camera;
+    EXPECT_EQ(BytesOf(CameraData(2 - camera)), other);
     EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraFOV", camera), 75.0);
     EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraNear", camera), 0.5);
     EXPECT_EQ(runtime_.Call<double>("ZR_Camera_GetCameraFar", camera), 900.0);
@@ -84,10 +75,10 @@ TEST_F(SetProjectionMatrix, TheConversionsThenProjectWithIt) {
 }
 
 TEST_F(SetProjectionMatrix, UnknownCameraWritesNothing) {
-  const auto before = Bytes(camera_.record(0), 0, sizeof(HostCameraData));
+  const auto before = BytesOf(CameraData(0));
   for (int camera : {42, -1})
     runtime_.Call<void>("ZR_Vectors_SetProjectionMatrix", camera, kMatrix);
-  EXPECT_EQ(Bytes(camera_.record(0), 0, sizeof(HostCameraData)), before);
+  EXPECT_EQ(BytesOf(CameraData(0)), before);
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
 }
 
@@ -97,13 +88,13 @@ TEST(SetProjectionMatrixWithoutVectors, ShowsOneBoxAndWritesNothing) {
   ASSERT_EQ(runtime.error(), "");
   const host::CameraScene camera = host::CameraSceneOf(runtime);
   ASSERT_TRUE(host::VectorsSceneOf(runtime).setMatrix(kMatrix, kSource));
-  const auto before = Bytes(camera.record(0), 0, sizeof(HostCameraData));
+  const auto before = BytesOf(CameraDataOf(camera, 0));
   runtime.Call<void>("ZR_Vectors_SetProjectionMatrix", 0, kMatrix);
   const auto boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProVectorsDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kVectors));
   EXPECT_EQ(boxes[0].caption, "MIRELO");
-  EXPECT_EQ(Bytes(camera.record(0), 0, sizeof(HostCameraData)), before);
+  EXPECT_EQ(BytesOf(CameraDataOf(camera, 0)), before);
   EXPECT_EQ(host::VectorsSceneOf(runtime).callCount(), 0);
 }
 

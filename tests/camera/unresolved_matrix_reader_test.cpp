@@ -8,6 +8,7 @@
 #include "host/runtime/scene_api.h"
 #include "plugin/commands.h"
 #include "plugin/host_binding.h"
+#include "tests/support/host_records.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ TEST(UnresolvedMatrixReader, SetCommandsChangeNothing) {
   const host::VectorsScene vectors = host::VectorsSceneOf(runtime);
   const float values[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   ASSERT_TRUE(vectors.setMatrix(5, values));
-  const auto* camera = static_cast<const unsigned char*>(host::CameraSceneOf(runtime).record(0));
-  unsigned char projection[64];
-  std::memcpy(projection, camera, sizeof projection);
+  const HostCameraData* camera = CameraDataOf(host::CameraSceneOf(runtime), 0);
+  float projection[16];
+  std::memcpy(projection, camera->projection, sizeof projection);
 
   ZR_Vectors_SetMatrixElement(5, 3, 99.0f);
   ZR_Vectors_SetProjectionMatrix(0, 5);
@@ -31,7 +32,7 @@ TEST(UnresolvedMatrixReader, SetCommandsChangeNothing) {
   float after[16];
   ASSERT_TRUE(vectors.readMatrix(5, after));
   EXPECT_EQ(std::memcmp(after, values, sizeof after), 0);
-  EXPECT_EQ(std::memcmp(camera, projection, sizeof projection), 0);
+  EXPECT_EQ(std::memcmp(camera->projection, projection, sizeof projection), 0);
   UnbindHost();
 }
 

@@ -4,41 +4,31 @@
 // sizes say.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "host/basic3d/basic3d_records.h"
-#include "host/runtime/scene_api.h"
+#include "host/common/float_bits.h"
 #include "tests/host/guard_page.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
-template <class T>
-T At(const void* record, size_t offset) {
-  T value;
-  std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-  return value;
-}
-
-class Basic3DModule : public ::testing::Test {
+class Basic3DModule : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    scene_ = host::Basic3DSceneOf(runtime_);
-    ASSERT_EQ(scene_.makeObject(1), 1);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
+    ASSERT_EQ(basic3d_.makeObject(1), 1);
   }
 
-  const void* Limb(int object, int limb) const {
-    const void* record = scene_.object(object);
-    const auto list = At<const void* const*>(record, 12);
-    return list[limb];
+  const HostLimbFrame* Limb(int object, int limb) const {
+    return ObjectRecordOf(basic3d_, object)->limbList[limb];
   }
 
   // The point p (row vector) through the world matrix stored in the limb's record.
   std::vector<float> World(int limb, float x, float y, float z) const {
-    const auto m = At<std::array<float, 16>>(Limb(1, limb), 464);
+    const float* m = Limb(1, limb)->worldMatrix;
     std::vector<float> out(3);
     for (int column = 0; column < 3; ++column) {
       out[column] = x * m[column] + y * m[4 + column] + z * m[8 + column] + m[12 + column];
@@ -47,42 +37,39 @@ class Basic3DModule : public ::testing::Test {
     EXPECT_EQ(w, 1.0f);
     return out;
   }
-
-  host::Runtime runtime_;
-  host::Basic3DScene scene_ = {};
 };
 
 TEST_F(Basic3DModule, RecordsLieAtTheHostOffsets) {
-  for (int limb = 0; limb < 3; ++limb) ASSERT_EQ(scene_.addLimb(1), limb);
+  for (int limb = 0; limb < 3; ++limb) ASSERT_EQ(basic3d_.addLimb(1), limb);
   const float vertices[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   const uint16_t indices[] = {3, 2, 1, 0, 1, 2};
-  ASSERT_EQ(scene_.setLimbMesh(1, 1, 0x002, vertices, 4, indices, 6, 4, 2), 1);
+  ASSERT_EQ(basic3d_.setLimbMesh(1, 1, 0x002, vertices, 4, indices, 6, 4, 2), 1);
 
-  const void* object = scene_.object(1);
+  const HostObject* object = ObjectRecordOf(basic3d_, 1);
   ASSERT_NE(object, nullptr);
-  EXPECT_EQ(At<int32_t>(object, 4), 3);
-  EXPECT_EQ(At<const void*>(Limb(1, 0), 760), nullptr);
-  EXPECT_EQ(At<const void*>(Limb(1, 2), 760), nullptr);
-  const auto* mesh = At<const unsigned char*>(Limb(1, 1), 760);
+  EXPECT_EQ(object->limbLimit, 3);
+  EXPECT_EQ(Limb(1, 0)->mesh, nullptr);
+  EXPECT_EQ(Limb(1, 2)->mesh, nullptr);
+  const HostMesh* mesh = Limb(1, 1)->mesh;
   ASSERT_NE(mesh, nullptr);
-  EXPECT_EQ(At<uint32_t>(mesh, 4), 0x002u);
-  EXPECT_EQ(std::memcmp(At<const float*>(mesh, 20), vertices, sizeof vertices), 0);
-  EXPECT_EQ(std::memcmp(At<const uint16_t*>(mesh, 24), indices, sizeof indices), 0);
-  EXPECT_EQ(At<uint32_t>(mesh, 28), 4u);
-  EXPECT_EQ(At<int32_t>(mesh, 36), 4);
-  EXPECT_EQ(At<int32_t>(mesh, 44), 2);
-  EXPECT_EQ(scene_.object(2), nullptr);
+  EXPECT_EQ(mesh->fvf, 0x002u);
+  EXPECT_EQ(std::memcmp(mesh->vertexData, vertices, sizeof vertices), 0);
+  EXPECT_EQ(std::memcmp(mesh->indexData, indices, sizeof indices), 0);
+  EXPECT_EQ(mesh->vertexCount, 4u);
+  EXPECT_EQ(mesh->primitiveType, 4);
+  EXPECT_EQ(mesh->primitiveCount, 2);
+  EXPECT_EQ(basic3d_.object(2), nullptr);
 }
 
 TEST_F(Basic3DModule, MeshesWithoutVertexDataOrIndexList) {
-  ASSERT_EQ(scene_.addLimb(1), 0);
-  ASSERT_EQ(scene_.setLimbMesh(1, 0, 0x002, nullptr, 3, nullptr, 0, 4, 1), 1);
-  const auto* mesh = At<const unsigned char*>(Limb(1, 0), 760);
-  EXPECT_EQ(At<const void*>(mesh, 20), nullptr);
-  EXPECT_EQ(At<const void*>(mesh, 24), nullptr);
-  EXPECT_EQ(At<uint32_t>(mesh, 28), 3u);
-  scene_.removeLimbMesh(1, 0);
-  EXPECT_EQ(At<const void*>(Limb(1, 0), 760), nullptr);
+  ASSERT_EQ(basic3d_.addLimb(1), 0);
+  ASSERT_EQ(basic3d_.setLimbMesh(1, 0, 0x002, nullptr, 3, nullptr, 0, 4, 1), 1);
+  const HostMesh* mesh = Limb(1, 0)->mesh;
+  EXPECT_EQ(mesh->vertexData, nullptr);
+  EXPECT_EQ(mesh->indexData, nullptr);
+  EXPECT_EQ(mesh->vertexCount, 3u);
+  basic3d_.removeLimbMesh(1, 0);
+  EXPECT_EQ(Limb(1, 0)->mesh, nullptr);
 }
 
 // A read one element past the limb list, the vertices or the indices faults: a plug-in that
@@ -91,9 +78,9 @@ TEST_F(Basic3DModule, LimbListVerticesAndIndicesEndAtAGuardPage) {
   const float vertices[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   const uint16_t indices[] = {0, 1, 3, 1, 2, 3, 4};
   for (int limbs = 1; limbs <= 3; ++limbs) {
-    ASSERT_EQ(scene_.addLimb(1), limbs - 1);
-    const void* object = scene_.object(1);
-    EXPECT_TRUE(EndsAtGuardPage(At<const void*>(object, 12), limbs * sizeof(void*))) << limbs;
+    ASSERT_EQ(basic3d_.addLimb(1), limbs - 1);
+    const HostObject* object = ObjectRecordOf(basic3d_, 1);
+    EXPECT_TRUE(EndsAtGuardPage(object->limbList, limbs * sizeof(void*))) << limbs;
   }
   // Format 0x202 has 7 words a vertex (a position and two texture sets), 0x002 has 3.
   struct Case {
@@ -103,11 +90,11 @@ TEST_F(Basic3DModule, LimbListVerticesAndIndicesEndAtAGuardPage) {
   } cases[] = {{0x202, 2, 7, 14}, {0x002, 3, 1, 9}, {0x002, 5, 4, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vertexCount);
-    ASSERT_EQ(scene_.setLimbMesh(1, 1, c.fvf, vertices, c.vertexCount, indices, c.indexCount, 4, 1),
-              1);
-    const auto* mesh = At<const unsigned char*>(Limb(1, 1), 760);
-    const auto* storedVertices = At<const float*>(mesh, 20);
-    const auto* storedIndices = At<const uint16_t*>(mesh, 24);
+    ASSERT_EQ(
+        basic3d_.setLimbMesh(1, 1, c.fvf, vertices, c.vertexCount, indices, c.indexCount, 4, 1), 1);
+    const HostMesh* mesh = Limb(1, 1)->mesh;
+    const auto* storedVertices = mesh->vertexData;
+    const auto* storedIndices = mesh->indexData;
     EXPECT_EQ(std::memcmp(storedVertices, vertices, c.vertexWords * 4), 0);
     EXPECT_EQ(std::memcmp(storedIndices, indices, c.indexCount * 2), 0);
     EXPECT_TRUE(EndsAtGuardPage(storedVertices, c.vertexWords * 4));
@@ -116,14 +103,14 @@ TEST_F(Basic3DModule, LimbListVerticesAndIndicesEndAtAGuardPage) {
 }
 
 TEST_F(Basic3DModule, ObjectsAndLimbsMustExist) {
-  EXPECT_EQ(scene_.makeObject(1), 0);
-  EXPECT_EQ(scene_.addLimb(2), -1);
+  EXPECT_EQ(basic3d_.makeObject(1), 0);
+  EXPECT_EQ(basic3d_.addLimb(2), -1);
   const float vertices[9] = {};
-  EXPECT_EQ(scene_.setLimbMesh(1, 0, 0x002, vertices, 3, nullptr, 0, 4, 1), 0);
-  EXPECT_EQ(scene_.setLimbBox(2, 0, 1, 1, 1), 0);
-  EXPECT_EQ(scene_.deleteObject(1), 1);
-  EXPECT_EQ(scene_.object(1), nullptr);
-  EXPECT_EQ(scene_.deleteObject(1), 0);
+  EXPECT_EQ(basic3d_.setLimbMesh(1, 0, 0x002, vertices, 3, nullptr, 0, 4, 1), 0);
+  EXPECT_EQ(basic3d_.setLimbBox(2, 0, 1, 1, 1), 0);
+  EXPECT_EQ(basic3d_.deleteObject(1), 1);
+  EXPECT_EQ(basic3d_.object(1), nullptr);
+  EXPECT_EQ(basic3d_.deleteObject(1), 0);
 }
 
 struct OffsetCase {
@@ -151,11 +138,11 @@ TEST_F(Basic3DModule, OffsetMapLaysOutFieldsAsDirect3D) {
     HostOffsetMap map;
     std::memcpy(&map, words, sizeof map);
     SCOPED_TRACE(c.fvf);
-    EXPECT_EQ(words[0], c.vertexSize);
+    EXPECT_EQ(map.vertexSize, c.vertexSize);
     EXPECT_EQ(map.byteSize, 4 * c.vertexSize);
-    EXPECT_EQ(words[3], c.position);
-    EXPECT_EQ(words[4], c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 1 : 0));
-    EXPECT_EQ(words[5], c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 2 : 0));
+    EXPECT_EQ(map.offsetX, c.position);
+    EXPECT_EQ(map.offsetY, c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 1 : 0));
+    EXPECT_EQ(map.offsetZ, c.position + (c.vertexSize != 0 && (c.fvf & 0xE) != 0 ? 2 : 0));
     EXPECT_EQ(map.offsetNormalX, c.normal);
     EXPECT_EQ(map.offsetPointSize, c.pointSize);
     EXPECT_EQ(map.offsetDiffuse, c.diffuse);
@@ -191,14 +178,14 @@ TEST_F(Basic3DModule, LimbWorldMatrixAppliesTheLimbThenTheObject) {
   };
   int limb = 0;
   for (const Placement& c : cases) {
-    ASSERT_EQ(scene_.addLimb(1), limb);
+    ASSERT_EQ(basic3d_.addLimb(1), limb);
     // The object's placement changes after the limb exists: its matrix must follow.
-    scene_.positionObject(1, c.objectPosition[0], c.objectPosition[1], c.objectPosition[2]);
-    scene_.rotateObject(1, c.objectRotation[0], c.objectRotation[1], c.objectRotation[2]);
-    scene_.scaleObject(1, c.objectScale[0], c.objectScale[1], c.objectScale[2]);
-    scene_.offsetLimb(1, limb, c.limbOffset[0], c.limbOffset[1], c.limbOffset[2]);
-    scene_.rotateLimb(1, limb, c.limbRotation[0], c.limbRotation[1], c.limbRotation[2]);
-    scene_.scaleLimb(1, limb, c.limbScale[0], c.limbScale[1], c.limbScale[2]);
+    basic3d_.positionObject(1, c.objectPosition[0], c.objectPosition[1], c.objectPosition[2]);
+    basic3d_.rotateObject(1, c.objectRotation[0], c.objectRotation[1], c.objectRotation[2]);
+    basic3d_.scaleObject(1, c.objectScale[0], c.objectScale[1], c.objectScale[2]);
+    basic3d_.offsetLimb(1, limb, c.limbOffset[0], c.limbOffset[1], c.limbOffset[2]);
+    basic3d_.rotateLimb(1, limb, c.limbRotation[0], c.limbRotation[1], c.limbRotation[2]);
+    basic3d_.scaleLimb(1, limb, c.limbScale[0], c.limbScale[1], c.limbScale[2]);
     const std::vector<float> world = World(limb, c.point[0], c.point[1], c.point[2]);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(world[k], c.world[k], 1e-5f) << "case " << limb;
     ++limb;
@@ -206,37 +193,34 @@ TEST_F(Basic3DModule, LimbWorldMatrixAppliesTheLimbThenTheObject) {
 }
 
 TEST_F(Basic3DModule, CountsCallsOfTheHostFunctionsOnly) {
-  ASSERT_EQ(scene_.addLimb(1), 0);
-  scene_.rotateLimb(1, 0, 37.5f, 0, 0);
-  const int before = scene_.callCount();
+  ASSERT_EQ(basic3d_.addLimb(1), 0);
+  basic3d_.rotateLimb(1, 0, 37.5f, 0, 0);
+  const int before = basic3d_.callCount();
   auto limbX = runtime_.ModuleExport<uint32_t(__cdecl*)(int, int)>(host::kBasic3D,
                                                                    "?GetLimbXDirection@@YAKHH@Z");
   auto fill = runtime_.ModuleExport<bool(__cdecl*)(uint32_t, void*)>(
       host::kBasic3D, "?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z");
-  const uint32_t bits = limbX(1, 0);
-  float angle;
-  std::memcpy(&angle, &bits, sizeof angle);
-  EXPECT_EQ(angle, 37.5f);
+  EXPECT_EQ(FloatOf(limbX(1, 0)), 37.5f);
   uint32_t words[64];
   fill(0x002, words);
-  scene_.object(1);
-  EXPECT_EQ(scene_.callCount(), before + 3);
-  scene_.setLimbPlane(1, 0, 1, 1);
-  scene_.positionObject(1, 1, 2, 3);
+  basic3d_.object(1);
+  EXPECT_EQ(basic3d_.callCount(), before + 3);
+  basic3d_.setLimbPlane(1, 0, 1, 1);
+  basic3d_.positionObject(1, 1, 2, 3);
   runtime_.pickResult();
-  EXPECT_EQ(scene_.callCount(), before + 3);
+  EXPECT_EQ(basic3d_.callCount(), before + 3);
 }
 
 // The ready-made meshes, measured with the plug-in's intersection along the limb's axes.
 TEST_F(Basic3DModule, ReadyMadeMeshesLieWhereTheirSizesSay) {
-  ASSERT_EQ(scene_.addLimb(1), 0);
-  ASSERT_EQ(scene_.addLimb(1), 1);
-  ASSERT_EQ(scene_.addLimb(1), 2);
-  ASSERT_EQ(scene_.setLimbBox(1, 0, 2, 4, 6), 1);
-  ASSERT_EQ(scene_.setLimbSphere(1, 1, 2, 16, 32), 1);
-  ASSERT_EQ(scene_.setLimbPlane(1, 2, 4, 2), 1);
-  EXPECT_EQ(scene_.setLimbSphere(1, 1, 2, 1, 32), 0);
-  EXPECT_EQ(scene_.setLimbSphere(1, 1, 2, 300, 300), 0);
+  ASSERT_EQ(basic3d_.addLimb(1), 0);
+  ASSERT_EQ(basic3d_.addLimb(1), 1);
+  ASSERT_EQ(basic3d_.addLimb(1), 2);
+  ASSERT_EQ(basic3d_.setLimbBox(1, 0, 2, 4, 6), 1);
+  ASSERT_EQ(basic3d_.setLimbSphere(1, 1, 2, 16, 32), 1);
+  ASSERT_EQ(basic3d_.setLimbPlane(1, 2, 4, 2), 1);
+  EXPECT_EQ(basic3d_.setLimbSphere(1, 1, 2, 1, 32), 0);
+  EXPECT_EQ(basic3d_.setLimbSphere(1, 1, 2, 300, 300), 0);
   auto intersect = [&](int limb, float x, float y, float z, float toX, float toY, float toZ) {
     return runtime_.Call<double>("ZR_Basic3D_IntersectLimb", 1, limb, x, y, z, toX, toY, toZ);
   };

@@ -8,16 +8,15 @@
 
 #include "host/common/float_bits.h"
 #include "host/matrix/matrix_data.h"
-#include "host/runtime/scene_api.h"
 #include "tests/host/guard_page.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
-class MatrixModule : public ::testing::Test {
+class MatrixModule : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    scene_ = host::MatrixSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
     Resolve("?GetPositionXEx@@YAKH@Z", positionX_);
     Resolve("?GetPositionYEx@@YAKH@Z", positionY_);
     Resolve("?GetPositionZEx@@YAKH@Z", positionZ_);
@@ -43,8 +42,6 @@ class MatrixModule : public ::testing::Test {
     return records;
   }
 
-  host::Runtime runtime_;
-  host::MatrixScene scene_ = {};
   uint32_t(__cdecl* positionX_)(int) = nullptr;
   uint32_t(__cdecl* positionY_)(int) = nullptr;
   uint32_t(__cdecl* positionZ_)(int) = nullptr;
@@ -56,8 +53,8 @@ class MatrixModule : public ::testing::Test {
 
 TEST_F(MatrixModule, EachTileIsFourCornerRecordsRelativeToThePosition) {
   // 3 by 2 tiles of 2 by 0.5 units.
-  ASSERT_EQ(scene_.make(4, 6.0f, 1.0f, 3, 2), 1);
-  scene_.position(4, 10.0f, -20.0f, 30.5f);
+  ASSERT_EQ(matrix_.make(4, 6.0f, 1.0f, 3, 2), 1);
+  matrix_.position(4, 10.0f, -20.0f, 30.5f);
   EXPECT_EQ(FloatOf(positionX_(4)), 10.0f);
   EXPECT_EQ(FloatOf(positionY_(4)), -20.0f);
   EXPECT_EQ(FloatOf(positionZ_(4)), 30.5f);
@@ -81,7 +78,7 @@ TEST_F(MatrixModule, EachTileIsFourCornerRecordsRelativeToThePosition) {
 }
 
 TEST_F(MatrixModule, AHeightReachesEveryRecordAtItsGridPoint) {
-  ASSERT_EQ(scene_.make(1, 2.0f, 2.0f, 2, 2), 1);
+  ASSERT_EQ(matrix_.make(1, 2.0f, 2.0f, 2, 2), 1);
   struct Case {
     int gridX, gridZ;
     size_t records;  // corners of the tiles that share the point
@@ -89,7 +86,7 @@ TEST_F(MatrixModule, AHeightReachesEveryRecordAtItsGridPoint) {
   const Case cases[] = {{1, 1, 4}, {0, 0, 1}, {2, 1, 2}, {0, 2, 1}};
   float height = 1.0f;
   for (const Case& c : cases) {
-    scene_.setHeight(1, c.gridX, c.gridZ, height);
+    matrix_.setHeight(1, c.gridX, c.gridZ, height);
     size_t found = 0;
     for (const HostMatrixVertex& v : Records(1)) {
       if (v.x == float(c.gridX) && v.z == float(c.gridZ)) {
@@ -104,34 +101,34 @@ TEST_F(MatrixModule, AHeightReachesEveryRecordAtItsGridPoint) {
   }
   // Points off the grid change nothing.
   const auto before = Records(1);
-  scene_.setHeight(1, 3, 0, 9.0f);
-  scene_.setHeight(1, 0, -1, 9.0f);
+  matrix_.setHeight(1, 3, 0, 9.0f);
+  matrix_.setHeight(1, 0, -1, 9.0f);
   const auto after = Records(1);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(std::memcmp(after.data(), before.data(), after.size() * sizeof after[0]), 0);
 }
 
 TEST_F(MatrixModule, VertexDataIsThereOnlyWhileLocked) {
-  ASSERT_EQ(scene_.make(2, 1.0f, 1.0f, 1, 1), 1);
+  ASSERT_EQ(matrix_.make(2, 1.0f, 1.0f, 1, 1), 1);
   EXPECT_EQ(vertexData_(2), nullptr);
   EXPECT_TRUE(lock_(2));
-  EXPECT_EQ(scene_.isLocked(2), 1);
+  EXPECT_EQ(matrix_.isLocked(2), 1);
   EXPECT_FALSE(lock_(2));
   EXPECT_NE(vertexData_(2), nullptr);
   EXPECT_TRUE(unlock_(2));
   EXPECT_FALSE(unlock_(2));
-  EXPECT_EQ(scene_.isLocked(2), 0);
+  EXPECT_EQ(matrix_.isLocked(2), 0);
   EXPECT_EQ(vertexData_(2), nullptr);
-  EXPECT_EQ(scene_.lockCount(2), 2);
-  EXPECT_EQ(scene_.unlockCount(2), 2);
-  EXPECT_EQ(scene_.lockCount(3), 0);
+  EXPECT_EQ(matrix_.lockCount(2), 2);
+  EXPECT_EQ(matrix_.unlockCount(2), 2);
+  EXPECT_EQ(matrix_.lockCount(3), 0);
 }
 
 // A read past the last vertex record faults: a plug-in that reads past the host's data is
 // caught at once.
 TEST_F(MatrixModule, VertexDataEndsAtAGuardPage) {
-  ASSERT_EQ(scene_.make(1, 1.0f, 1.0f, 1, 1), 1);
-  ASSERT_EQ(scene_.make(2, 30.0f, 20.0f, 3, 2), 1);
+  ASSERT_EQ(matrix_.make(1, 1.0f, 1.0f, 1, 1), 1);
+  ASSERT_EQ(matrix_.make(2, 30.0f, 20.0f, 3, 2), 1);
   for (int matrix : {1, 2}) {
     ASSERT_TRUE(lock_(matrix));
     EXPECT_TRUE(EndsAtGuardPage(vertexData_(matrix),
@@ -142,8 +139,8 @@ TEST_F(MatrixModule, VertexDataEndsAtAGuardPage) {
 }
 
 TEST_F(MatrixModule, AnUnknownNumberGivesNothingButIsCounted) {
-  ASSERT_EQ(scene_.make(1, 1.0f, 1.0f, 1, 1), 1);
-  scene_.position(1, 5.0f, 6.0f, 7.0f);
+  ASSERT_EQ(matrix_.make(1, 1.0f, 1.0f, 1, 1), 1);
+  matrix_.position(1, 5.0f, 6.0f, 7.0f);
   for (int matrix : {0, 2, -1}) {
     EXPECT_EQ(positionX_(matrix), 0u);
     EXPECT_EQ(positionY_(matrix), 0u);
@@ -152,55 +149,55 @@ TEST_F(MatrixModule, AnUnknownNumberGivesNothingButIsCounted) {
     EXPECT_EQ(vertexData_(matrix), nullptr);
     EXPECT_EQ(numVertices_(matrix), 0);
     EXPECT_FALSE(unlock_(matrix));
-    EXPECT_EQ(scene_.lockCount(matrix), 1);
-    EXPECT_EQ(scene_.unlockCount(matrix), 1);
+    EXPECT_EQ(matrix_.lockCount(matrix), 1);
+    EXPECT_EQ(matrix_.unlockCount(matrix), 1);
   }
-  EXPECT_EQ(scene_.remove(1), 1);
+  EXPECT_EQ(matrix_.remove(1), 1);
   EXPECT_EQ(numVertices_(1), 0);
   EXPECT_EQ(positionX_(1), 0u);
 }
 
 TEST_F(MatrixModule, MakeRefusesTakenNumbersAndEmptyGrids) {
-  EXPECT_EQ(scene_.make(0, 1.0f, 1.0f, 1, 1), 1);
-  EXPECT_EQ(scene_.make(0, 1.0f, 1.0f, 1, 1), 0);
-  EXPECT_EQ(scene_.make(1, 1.0f, 1.0f, 0, 1), 0);
-  EXPECT_EQ(scene_.make(1, 1.0f, 1.0f, 1, -2), 0);
-  EXPECT_EQ(scene_.make(1, 1.0f, 1.0f, 65536, 65536), 0);
-  EXPECT_EQ(scene_.remove(1), 0);
-  EXPECT_EQ(scene_.remove(0), 1);
-  EXPECT_EQ(scene_.make(0, 1.0f, 1.0f, 2, 1), 1);
+  EXPECT_EQ(matrix_.make(0, 1.0f, 1.0f, 1, 1), 1);
+  EXPECT_EQ(matrix_.make(0, 1.0f, 1.0f, 1, 1), 0);
+  EXPECT_EQ(matrix_.make(1, 1.0f, 1.0f, 0, 1), 0);
+  EXPECT_EQ(matrix_.make(1, 1.0f, 1.0f, 1, -2), 0);
+  EXPECT_EQ(matrix_.make(1, 1.0f, 1.0f, 65536, 65536), 0);
+  EXPECT_EQ(matrix_.remove(1), 0);
+  EXPECT_EQ(matrix_.remove(0), 1);
+  EXPECT_EQ(matrix_.make(0, 1.0f, 1.0f, 2, 1), 1);
   EXPECT_EQ(numVertices_(0), 8);
 }
 
 TEST_F(MatrixModule, RecordsAndTheReportedCountCanBeSet) {
-  ASSERT_EQ(scene_.make(1, 3.0f, 1.0f, 3, 1), 1);
-  EXPECT_EQ(scene_.setVertexRecord(1, 5, 1.5f, -2.5f, 3.5f), 1);
-  EXPECT_EQ(scene_.setVertexRecord(1, 12, 0.0f, 0.0f, 0.0f), 0);
-  EXPECT_EQ(scene_.setVertexRecord(1, -1, 0.0f, 0.0f, 0.0f), 0);
+  ASSERT_EQ(matrix_.make(1, 3.0f, 1.0f, 3, 1), 1);
+  EXPECT_EQ(matrix_.setVertexRecord(1, 5, 1.5f, -2.5f, 3.5f), 1);
+  EXPECT_EQ(matrix_.setVertexRecord(1, 12, 0.0f, 0.0f, 0.0f), 0);
+  EXPECT_EQ(matrix_.setVertexRecord(1, -1, 0.0f, 0.0f, 0.0f), 0);
   const auto records = Records(1);
   ASSERT_EQ(records.size(), 12u);
   EXPECT_EQ(records[5].x, 1.5f);
   EXPECT_EQ(records[5].z, -2.5f);
   EXPECT_EQ(records[5].negatedHeight, 3.5f);
 
-  EXPECT_EQ(scene_.overrideVertexCount(1, 10), 1);
+  EXPECT_EQ(matrix_.overrideVertexCount(1, 10), 1);
   EXPECT_EQ(numVertices_(1), 10);
-  EXPECT_EQ(scene_.overrideVertexCount(1, 13), 0);
+  EXPECT_EQ(matrix_.overrideVertexCount(1, 13), 0);
   EXPECT_EQ(numVertices_(1), 10);
-  EXPECT_EQ(scene_.overrideVertexCount(1, 0), 1);
+  EXPECT_EQ(matrix_.overrideVertexCount(1, 0), 1);
   EXPECT_EQ(numVertices_(1), 0);
-  EXPECT_EQ(scene_.overrideVertexCount(1, -1), 1);
+  EXPECT_EQ(matrix_.overrideVertexCount(1, -1), 1);
   EXPECT_EQ(numVertices_(1), 12);
-  EXPECT_EQ(scene_.overrideVertexCount(2, 0), 0);
+  EXPECT_EQ(matrix_.overrideVertexCount(2, 0), 0);
 }
 
 TEST_F(MatrixModule, CountsCallsOfTheHostFunctionsOnly) {
-  const int before = scene_.callCount();
-  ASSERT_EQ(scene_.make(1, 1.0f, 1.0f, 1, 1), 1);
-  scene_.position(1, 1.0f, 2.0f, 3.0f);
-  scene_.setHeight(1, 0, 0, 1.0f);
-  scene_.lockCount(1);
-  EXPECT_EQ(scene_.callCount(), before);
+  const int before = matrix_.callCount();
+  ASSERT_EQ(matrix_.make(1, 1.0f, 1.0f, 1, 1), 1);
+  matrix_.position(1, 1.0f, 2.0f, 3.0f);
+  matrix_.setHeight(1, 0, 0, 1.0f);
+  matrix_.lockCount(1);
+  EXPECT_EQ(matrix_.callCount(), before);
   positionX_(1);
   positionY_(1);
   positionZ_(1);
@@ -208,7 +205,7 @@ TEST_F(MatrixModule, CountsCallsOfTheHostFunctionsOnly) {
   vertexData_(1);
   numVertices_(1);
   unlock_(1);
-  EXPECT_EQ(scene_.callCount(), before + 7);
+  EXPECT_EQ(matrix_.callCount(), before + 7);
 }
 
 }  // namespace

@@ -6,20 +6,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/runtime/scene_api.h"
+#include "tests/support/pick_checks.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
 constexpr float kTolerance = 1e-5f;
 
-class StandInModules : public ::testing::Test {
+class StandInModules : public SceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-  }
-
   template <class Function>
   Function Vectors(const char* name) const {
     return runtime_.ModuleExport<Function>(host::kVectors, name);
@@ -45,30 +40,18 @@ class StandInModules : public ::testing::Test {
     EXPECT_NEAR(v[1], y, kTolerance);
     EXPECT_NEAR(v[2], z, kTolerance);
   }
-
-  const float* RecordMatrix(int camera, int which) const {
-    return static_cast<const float*>(camera_.record(camera)) + 16 * which;
-  }
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
 
 TEST_F(StandInModules, PickGettersHoldTheirVariableAtByte6AndReturnIt) {
-  const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime_);
   const char* getters[] = {"?GetPickVectorX@@YAKXZ", "?GetPickVectorY@@YAKXZ",
                            "?GetPickVectorZ@@YAKXZ", "?GetPickDistance@@YAKXZ"};
-  basic3d.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
+  basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(OperandAtByte6(host::kBasic3D, getters[i]),
-              reinterpret_cast<uint32_t>(basic3d.pickVariable(i)));
+              reinterpret_cast<uint32_t>(basic3d_.pickVariable(i)));
   }
   const host::PickResult pick = runtime_.pickResult();
-  EXPECT_EQ(pick.x, 1.0f);
-  EXPECT_EQ(pick.y, 2.0f);
-  EXPECT_EQ(pick.z, 3.0f);
-  EXPECT_EQ(pick.distance, 4.0f);
+  EXPECT_TRUE(PickResultIs(pick, 1.0f, 2.0f, 3.0f, 4.0f));
 }
 
 TEST_F(StandInModules, UpdatePtrHoldsTheCurrentCameraPointerAtByte6) {
@@ -85,8 +68,8 @@ TEST_F(StandInModules, UpdatePtrHoldsTheCurrentCameraPointerAtByte6) {
 }
 
 TEST_F(StandInModules, DefaultCameraLooksDownZWithADirect3DPerspective) {
-  const float* projection = RecordMatrix(0, 0);
-  const float* view = RecordMatrix(0, 1);
+  const float* projection = CameraData(0)->projection;
+  const float* view = CameraData(0)->view;
   const float yScale = 1.0f / std::tan(30.0f * 3.14159265f / 180.0f);
   const float expected[16] = {
       yScale / (640.0f / 480.0f), 0, 0, 0, 0, yScale, 0, 0, 0, 0, 3000.0f / 2999.0f, 1, 0, 0,
@@ -104,13 +87,13 @@ TEST_F(StandInModules, CameraViewMatrixMapsTheWorldIntoTheCamerasFrame) {
   Vector(1, 6.0f, 2.0f, 3.0f);  // 5 ahead
   Vector(2, 0.0f, 0.0f, 0.0f);
   float view[16];
-  std::memcpy(view, RecordMatrix(0, 1), sizeof view);
+  std::memcpy(view, CameraData(0)->view, sizeof view);
   ASSERT_TRUE(vectors_.setMatrix(3, view));
   Vectors<void(__cdecl*)(int, int, int)>("?TransformVectorCoordinates3@@YAXHHH@Z")(2, 1, 3);
   ExpectVector(2, 0.0f, 0.0f, 5.0f);
 
   camera_.pointAt(0, 1.0f, 2.0f, -7.0f);  // now looking along -z
-  std::memcpy(view, RecordMatrix(0, 1), sizeof view);
+  std::memcpy(view, CameraData(0)->view, sizeof view);
   ASSERT_TRUE(vectors_.setMatrix(3, view));
   Vectors<void(__cdecl*)(int, int, int)>("?TransformVectorCoordinates3@@YAXHHH@Z")(2, 1, 3);
   ExpectVector(2, -5.0f, 0.0f, 0.0f);  // 5 to the left of a camera facing -z, level with it
@@ -119,15 +102,13 @@ TEST_F(StandInModules, CameraViewMatrixMapsTheWorldIntoTheCamerasFrame) {
 TEST_F(StandInModules, MoveGoesAlongTheLineOfSightAndKeepsTheProjection) {
   camera_.rotate(0, 0.0f, 90.0f, 0.0f);
   float projection[16];
-  std::memcpy(projection, RecordMatrix(0, 0), sizeof projection);
+  std::memcpy(projection, CameraData(0)->projection, sizeof projection);
   runtime_.ModuleExport<void(__cdecl*)(float)>(host::kCamera, "?Move@@YAXM@Z")(4.0f);
-  const auto* record = static_cast<const unsigned char*>(camera_.record(0));
-  float position[3];
-  std::memcpy(position, record + 164, sizeof position);
-  EXPECT_NEAR(position[0], 4.0f, kTolerance);
-  EXPECT_NEAR(position[1], 0.0f, kTolerance);
-  EXPECT_NEAR(position[2], 0.0f, kTolerance);
-  EXPECT_EQ(std::memcmp(projection, RecordMatrix(0, 0), sizeof projection), 0);
+  const HostCameraData* record = CameraData(0);
+  EXPECT_NEAR(record->posX, 4.0f, kTolerance);
+  EXPECT_NEAR(record->posY, 0.0f, kTolerance);
+  EXPECT_NEAR(record->posZ, 0.0f, kTolerance);
+  EXPECT_EQ(std::memcmp(projection, CameraData(0)->projection, sizeof projection), 0);
 }
 
 TEST_F(StandInModules, TransformDividesByW) {
@@ -162,7 +143,7 @@ TEST_F(StandInModules, InverseNormaliseAndScale) {
 
 TEST_F(StandInModules, ProjectGivesPixelsOfTheWholeDisplay) {
   float projection[16];
-  std::memcpy(projection, RecordMatrix(0, 0), sizeof projection);
+  std::memcpy(projection, CameraData(0)->projection, sizeof projection);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ASSERT_TRUE(vectors_.setMatrix(20, projection));
   ASSERT_TRUE(vectors_.setMatrix(21, identity));
@@ -183,7 +164,7 @@ TEST_F(StandInModules, ProjectGivesPixelsOfTheWholeDisplay) {
   EXPECT_NEAR(v[0], 320.0f, 1e-3f);
   EXPECT_NEAR(v[1], 0.0f, 1e-3f);
 
-  host::SetupSceneOf(runtime_).setDisplaySize(800, 600);
+  setup_.setDisplaySize(800, 600);
   vectors_.setVector3(22, 0.0f, 0.0f, 10.0f);
   project(23, 22, 20, 21, 21);
   ASSERT_TRUE(vectors_.getVector(23, v));
@@ -199,7 +180,7 @@ TEST_F(StandInModules, GetProjectionMatrixCopiesTheCurrentCamerasFirst64Bytes) {
   vectors_.getProjectionMatrix(30);
   float m[16];
   ASSERT_TRUE(vectors_.readMatrix(30, m));
-  EXPECT_EQ(std::memcmp(m, RecordMatrix(1, 0), sizeof m), 0);
+  EXPECT_EQ(std::memcmp(m, CameraData(1)->projection, sizeof m), 0);
 }
 
 }  // namespace

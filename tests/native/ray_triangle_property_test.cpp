@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "host/common/float_bits.h"
 #include "picking/ray_triangle.h"
 #include "tests/native/ray_triangle_random.h"
 #include "tests/native/reference_geometry.h"
@@ -17,12 +17,6 @@ namespace {
 constexpr int kCaseCount = 20000;
 constexpr InsideTest kForms[] = {InsideTest::SpatialEdgeTest, InsideTest::HorizontalEdgeTest};
 constexpr int kTestCount = 2 * kCaseCount;  // each case under both forms
-
-std::uint32_t Bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 TEST(RayTriangleProperties, HitHasUnitNormalAndItsPlanePassesThroughTheCrossing) {
   Random random = {1};
@@ -67,7 +61,7 @@ TEST(RayTriangleProperties, ReversedVertexOrderFlipsNormalAndDOnly) {
       ++compared;
       ASSERT_EQ(hitForward, hitReversed) << "case " << i;
       if (!hitForward) continue;
-      EXPECT_EQ(Bits(forward.q), Bits(reversed.q)) << "case " << i;
+      EXPECT_EQ(BitsOf(forward.q), BitsOf(reversed.q)) << "case " << i;
       EXPECT_EQ(forward.normal.x, -reversed.normal.x) << "case " << i;
       EXPECT_EQ(forward.normal.y, -reversed.normal.y) << "case " << i;
       EXPECT_EQ(forward.normal.z, -reversed.normal.z) << "case " << i;

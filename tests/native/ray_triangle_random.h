@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 
+#include "host/common/float_bits.h"
 #include "picking/ray_triangle.h"
 
 struct Random {
@@ -36,10 +36,7 @@ inline Vec3f UniformPoint(Random* random, float lo, float hi) {
 
 // 2^exponent, built from its bits so that no library call takes part.
 inline float PowerOfTwo(int exponent) {
-  const std::uint32_t bits = static_cast<std::uint32_t>(127 + exponent) << 23;
-  float value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return FloatOf(static_cast<std::uint32_t>(127 + exponent) << 23);
 }
 
 struct SegmentTriangle {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "host/common/float_bits.h"
 #include "tests/native/ray_triangle_cases.h"
 
 namespace {
@@ -74,10 +74,6 @@ INSTANTIATE_TEST_SUITE_P(Table, HorizontalEdgeCaseTest, testing::ValuesIn(kHoriz
                            return std::string(param.param.name);
                          });
 
-TEST(HitEpsilon, IsTheSinglePrecisionMillionth) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &HitEpsilon, sizeof bits);
-  EXPECT_EQ(bits, 0x358637BDu);
-}
+TEST(HitEpsilon, IsTheSinglePrecisionMillionth) { EXPECT_EQ(BitsOf(HitEpsilon), 0x358637BDu); }
 
 }  // namespace

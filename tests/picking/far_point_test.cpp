@@ -7,10 +7,9 @@
 
 #include <cmath>
 
-#include "host/runtime/scene_api.h"
 #include "plugin/commands.h"
-#include "plugin/host_binding.h"
 #include "plugin/reserved_ids.h"
+#include "tests/support/bound_scene_test.h"
 
 namespace {
 
@@ -55,40 +54,35 @@ constexpr CameraCase kCameras[] = {
     {"outside_the_view", {1, 2, 3}, {-10, 200, 5}, {10, 10, 200, 200}, 90, 60, 400, -50},
 };
 
-class FarPoint : public ::testing::TestWithParam<CameraCase> {
+class FarPoint : public BoundSceneTest, public ::testing::WithParamInterface<CameraCase> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    BindHost(&runtime_.coreData());
+    ASSERT_NO_FATAL_FAILURE(BoundSceneTest::SetUp());
     FirstSetVector::original = hostBinding.vectors.setVector3;
     hostBinding.vectors.setVector3 = &FirstSetVector::Call;
 
     const CameraCase& c = GetParam();
-    const host::CameraScene camera = host::CameraSceneOf(runtime_);
-    ASSERT_EQ(camera.make(1), 1);
-    camera.position(1, c.position[0], c.position[1], c.position[2]);
-    camera.rotate(1, c.rotation[0], c.rotation[1], c.rotation[2]);
-    camera.setView(1, c.view[0], c.view[1], c.view[2], c.view[3]);
-    camera.setFov(1, c.fov);
-    camera.setAspect(1, float(c.view[2]) / float(c.view[3]));
-    camera.setRange(1, 0.5f, c.farPlane);
+    ASSERT_EQ(camera_.make(1), 1);
+    camera_.position(1, c.position[0], c.position[1], c.position[2]);
+    camera_.rotate(1, c.rotation[0], c.rotation[1], c.rotation[2]);
+    camera_.setView(1, c.view[0], c.view[1], c.view[2], c.view[3]);
+    camera_.setFov(1, c.fov);
+    camera_.setAspect(1, float(c.view[2]) / float(c.view[3]));
+    camera_.setRange(1, 0.5f, c.farPlane);
 
     // One limb with a small mesh far off to the side: the ray misses it, but its intersection
     // runs up to the point transforms.
-    const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime_);
-    ASSERT_EQ(basic3d.makeObject(1), 1);
-    ASSERT_EQ(basic3d.addLimb(1), 0);
-    ASSERT_EQ(basic3d.setLimbBox(1, 0, 1, 1, 1), 1);
-    basic3d.positionObject(1, 1e6f, 1e6f, 1e6f);
-    ASSERT_EQ(host::MatrixSceneOf(runtime_).make(1, 10, 10, 2, 2), 1);
-    host::MatrixSceneOf(runtime_).position(1, 1e6f, 1e6f, 1e6f);
+    ASSERT_EQ(basic3d_.makeObject(1), 1);
+    ASSERT_EQ(basic3d_.addLimb(1), 0);
+    ASSERT_EQ(basic3d_.setLimbBox(1, 0, 1, 1, 1), 1);
+    basic3d_.positionObject(1, 1e6f, 1e6f, 1e6f);
+    ASSERT_EQ(matrix_.make(1, 10, 10, 2, 2), 1);
+    matrix_.position(1, 1e6f, 1e6f, 1e6f);
   }
   void TearDown() override {
     hostBinding.vectors.setVector3 = FirstSetVector::original;
-    UnbindHost();
+    BoundSceneTest::TearDown();
   }
-
-  host::Runtime runtime_{host::UnboundOptions()};
 };
 
 TEST_P(FarPoint, AllThreeCommandsBuildTheSamePoint) {
@@ -96,7 +90,7 @@ TEST_P(FarPoint, AllThreeCommandsBuildTheSamePoint) {
   float work[3];
 
   EXPECT_EQ(ZR_Matrix_PickMatrix(1, c.x, c.y, 1, 1), 0);
-  ASSERT_TRUE(host::VectorsSceneOf(runtime_).getVector(kWorkVector, work));  // the far point
+  ASSERT_TRUE(vectors_.getVector(kWorkVector, work));  // the far point
   const float byMatrixPick[3] = {work[0], work[1], work[2]};
 
   ZR_Camera_Convert2DTo3D(1, c.x, c.y, c.farPlane);

@@ -3,28 +3,20 @@
 // do not make whole tiles, the lock around every call, and a missing Matrix module.
 #include <gtest/gtest.h>
 
-#include "host/runtime/scene_api.h"
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
+#include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
-class IntersectMatrix : public ::testing::Test {
+class IntersectMatrix : public SceneTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    matrix_ = host::MatrixSceneOf(runtime_);
-    basic3d_ = host::Basic3DSceneOf(runtime_);
-  }
-
   double Intersect(int matrix, const glm::dvec3& from, const glm::dvec3& to) {
     return runtime_.Call<double>("ZR_Matrix_IntersectMatrix", matrix, float(from.x), float(from.y),
                                  float(from.z), float(to.x), float(to.y), float(to.z));
   }
-
-  host::Runtime runtime_;
-  host::MatrixScene matrix_ = {};
-  host::Basic3DScene basic3d_ = {};
 };
 
 // A tile whose four records are set by hand at a matrix placed at (10, 20, 30): a record x, z,
@@ -244,10 +236,7 @@ TEST_F(IntersectMatrix, EveryCallLocksOnceUnlocksOnceAndClearsThePickVariables) 
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     EXPECT_EQ(Intersect(c.matrix, c.from, c.to), c.hit ? 1.0 : 0.0) << c.what;
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f) << c.what;
-    EXPECT_EQ(pick.y, 0.0f) << c.what;
-    EXPECT_EQ(pick.z, 0.0f) << c.what;
-    EXPECT_EQ(pick.distance, 0.0f) << c.what;
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f)) << c.what;
     EXPECT_EQ(matrix_.lockCount(c.matrix), locks + 1) << c.what;
     EXPECT_EQ(matrix_.unlockCount(c.matrix), unlocks + 1) << c.what;
     EXPECT_EQ(matrix_.isLocked(c.matrix), 0) << c.what;
@@ -280,13 +269,10 @@ TEST(IntersectMatrixWithoutMatrix, ReportsOnceReturnsZeroAndWritesNothing) {
         << c.what;
     const auto boxes = runtime.TakeMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << c.what;
-    EXPECT_EQ(boxes[0].text, "DBProMatrixDedug.dll not found");
+    EXPECT_EQ(boxes[0].text, MissingModuleText(host::kMatrix));
     EXPECT_EQ(boxes[0].caption, "MIRELO");
     const host::PickResult pick = runtime.pickResult();
-    EXPECT_EQ(pick.x, 1.0f) << c.what;
-    EXPECT_EQ(pick.y, 2.0f) << c.what;
-    EXPECT_EQ(pick.z, 3.0f) << c.what;
-    EXPECT_EQ(pick.distance, 4.0f) << c.what;
+    EXPECT_TRUE(PickResultIs(pick, 1.0f, 2.0f, 3.0f, 4.0f)) << c.what;
     if (matrix.callCount != nullptr) {
       EXPECT_EQ(matrix.callCount(), 0) << c.what;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
+#include "tests/support/missing_module_text.h"
 
 inline void ExpectLimbCommandChecksModules(int object,
                                            const std::function<double(host::Runtime&)>& call,
@@ -21,9 +22,9 @@ inline void ExpectLimbCommandChecksModules(int object,
     unsigned named;
     std::vector<std::string> boxes;
   };
-  const std::string basic3d = "DBProBasic3DDedug.dll not found";
-  const std::string vectors = "DBProVectorsDedug.dll not found";
-  const std::string camera = "DBProCameraDedug.dll not found";
+  const std::string basic3d = MissingModuleText(host::kBasic3D);
+  const std::string vectors = MissingModuleText(host::kVectors);
+  const std::string camera = MissingModuleText(host::kCamera);
   const unsigned all = host::kAllModules;
   const Missing cases[] = {
       {"Basic3D", all, all & ~host::kBasic3D, {basic3d}},

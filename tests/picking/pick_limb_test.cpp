@@ -3,50 +3,23 @@
 // and the no-hit result when there is no camera, no view or no ray.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstring>
-#include <glm/glm.hpp>
-#include <string>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
 #include "tests/picking/limb_missing_modules.h"
-#include "tests/picking/pick_poly_reader.h"
+#include "tests/picking/limb_scene.h"
 
 namespace {
 
 using glm::vec3;
 
-constexpr int kObject = 1;
-constexpr uint32_t kXyz = 0x002;
-constexpr int kList = 4;
-
-// A triangle in the plane z with normal (0, 0, -1) and plane constant z, covering the square
-// of half-size size / 4 around (0, 0, z).
-std::vector<vec3> Wall(float z, float size = 10) {
-  return {{-size, -size, z}, {0, size, z}, {size, -size, z}};
-}
-
-class PickLimb : public ::testing::Test {
+class PickLimb : public LimbTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    scene_ = host::Basic3DSceneOf(runtime_);
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-    ASSERT_EQ(scene_.makeObject(kObject), 1);
-  }
-
   // A new limb of kObject holding the triangles, placed at offset.
   int AddLimb(const std::vector<vec3>& triangles, vec3 offset = vec3(0.0f)) {
-    const int limb = scene_.addLimb(kObject);
-    std::vector<float> floats;
-    for (const vec3& p : triangles) floats.insert(floats.end(), {p.x, p.y, p.z});
-    EXPECT_EQ(scene_.setLimbMesh(kObject, limb, kXyz, floats.data(), uint32_t(triangles.size()),
-                                 nullptr, 0, kList, int(triangles.size() / 3)),
-              1);
-    scene_.offsetLimb(kObject, limb, offset.x, offset.y, offset.z);
+    const int limb = LimbTest::AddLimb(triangles, {}, kList, int(triangles.size() / 3));
+    basic3d_.offsetLimb(kObject, limb, offset.x, offset.y, offset.z);
     return limb;
   }
 
@@ -56,19 +29,17 @@ class PickLimb : public ::testing::Test {
   void UseExactRay(float farPlane) {
     camera_.setRange(0, 1.0f, farPlane);
     const float translation[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -1, 1};
-    std::memcpy(camera_.record(0), translation, sizeof translation);
+    std::memcpy(CameraData(0)->projection, translation, sizeof translation);
   }
 
   // Runs the pick with the pick variables seeded and checks that the current camera's
   // projection matrix is as it was.
   int Pick(int camera, int x, int y, int limbStart, int limbEnd) {
-    scene_.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
-    const auto* current = static_cast<const unsigned char*>(camera_.currentRecord());
-    std::array<unsigned char, 64> projection;
-    std::memcpy(projection.data(), current, 64);
+    basic3d_.setPickResult(9.0f, 9.0f, 9.0f, 9.0f);
+    const Projection projection = CurrentProjection();
     const int limb =
         runtime_.Call<int>("ZR_Basic3D_PickLimb", camera, x, y, kObject, limbStart, limbEnd);
-    EXPECT_EQ(std::memcmp(projection.data(), current, 64), 0);
+    EXPECT_EQ(CurrentProjection(), projection);
     return limb;
   }
 
@@ -88,18 +59,7 @@ class PickLimb : public ::testing::Test {
     EXPECT_EQ(PickVector(), vec3(0.0f));
     EXPECT_EQ(PickDistance(), 0.0f);
   }
-
-  host::Runtime runtime_;
-  host::Basic3DScene scene_ = {};
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
 };
-
-void ExpectNear(const vec3& actual, const vec3& expected, float tolerance) {
-  EXPECT_NEAR(actual.x, expected.x, tolerance);
-  EXPECT_NEAR(actual.y, expected.y, tolerance);
-  EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 TEST_F(PickLimb, CentreOfTheViewLooksAlongTheLineOfSight) {
   // Camera 1, not the current one, at (1, 2, 3) turned 30 degrees about y; a wall across its
@@ -110,8 +70,8 @@ TEST_F(PickLimb, CentreOfTheViewLooksAlongTheLineOfSight) {
   camera_.setView(1, 100, 50, 200, 100);
   camera_.setAspect(1, 2.0f);
   const vec3 forward(std::sin(glm::radians(30.0f)), 0, std::cos(glm::radians(30.0f)));
-  scene_.positionObject(kObject, 1, 2, 3);
-  scene_.rotateObject(kObject, 0, 30, 0);
+  basic3d_.positionObject(kObject, 1, 2, 3);
+  basic3d_.rotateObject(kObject, 0, 30, 0);
   const int wall = AddLimb(Wall(10, 100));
 
   EXPECT_EQ(Pick(1, 200, 100, wall, wall), wall);
@@ -173,7 +133,7 @@ TEST_F(PickLimb, RangesVisitLimbsInOrderAndTiesGoToTheFirstVisited) {
   for (float distance : {7.0f, 5.0f, 5.0f, 9.0f, 5.0f}) {
     AddLimb(Wall(2), {0, 0, distance - 2});
   }
-  scene_.addLimb(kObject);
+  basic3d_.addLimb(kObject);
   struct Case {
     int start, end;
     int winner;
@@ -227,7 +187,7 @@ TEST_F(PickLimb, WinnerKeepsItsPolygonAndItsIntersectionDistance) {
 
 TEST_F(PickLimb, NoHitGivesMinusOneAndZeroPickVariables) {
   AddLimb(Wall(-5));               // behind the camera
-  scene_.addLimb(kObject);         // no mesh
+  basic3d_.addLimb(kObject);       // no mesh
   AddLimb(Wall(10), {100, 0, 0});  // off to the side
   EXPECT_EQ(Pick(0, 320, 240, 0, 2), -1);
   ExpectNoPickResult();
@@ -258,11 +218,11 @@ TEST_F(PickLimb, UnknownCameraGivesNoHit) {
   ASSERT_EQ(Pick(0, 320, 240, wall, wall), wall);
   ASSERT_EQ(ReadPickPoly(runtime_).number, 1);
   const int vectorsCalls = vectors_.callCount();
-  const int basic3dCalls = scene_.callCount();
+  const int basic3dCalls = basic3d_.callCount();
   EXPECT_EQ(Pick(5, 320, 240, wall, wall), -1);
   ExpectNoPickResult();
   EXPECT_EQ(vectors_.callCount(), vectorsCalls);
-  EXPECT_EQ(scene_.callCount(), basic3dCalls);
+  EXPECT_EQ(basic3d_.callCount(), basic3dCalls);
   EXPECT_EQ(ReadPickPoly(runtime_).number, 0);
 }
 

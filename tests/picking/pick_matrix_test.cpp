@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime/scene_api.h"
 #include "plugin/reserved_ids.h"
 #include "tests/picking/pick_poly_reader.h"
 #include "tests/picking/terrain_model.h"
+#include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
+#include "tests/support/scene_test.h"
 
 namespace {
 
@@ -21,14 +23,10 @@ struct ScreenPoint {
   int x, y;
 };
 
-class PickMatrix : public ::testing::Test {
+class PickMatrix : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    camera_ = host::CameraSceneOf(runtime_);
-    vectors_ = host::VectorsSceneOf(runtime_);
-    matrix_ = host::MatrixSceneOf(runtime_);
-    basic3d_ = host::Basic3DSceneOf(runtime_);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
 
     // Camera 1 looks steeply down on the terrain through an offset view rectangle.
     ASSERT_EQ(camera_.make(1), 1);
@@ -45,23 +43,19 @@ class PickMatrix : public ::testing::Test {
 
   // The camera's position and far distance as its record holds them.
   glm::dvec3 Eye(int camera) const {
-    const float* record = static_cast<const float*>(camera_.record(camera));
-    return glm::dvec3(record[41], record[42], record[43]);
+    const HostCameraData* record = CameraData(camera);
+    return glm::dvec3(record->posX, record->posY, record->posZ);
   }
-  double FarPlane(int camera) const {
-    return static_cast<const float*>(camera_.record(camera))[95];
-  }
+  double FarPlane(int camera) const { return CameraData(camera)->zFar; }
 
   // The point at the far distance from the eye on the line through the pixel: the pixel's
   // point on the near plane, carried back through the combined view and projection.
   glm::dvec3 FarPoint(int camera, ScreenPoint p) const {
-    const auto* record = static_cast<const unsigned char*>(camera_.record(camera));
-    int view[4];
-    std::memcpy(view, record + 200, sizeof view);
-    const glm::dmat4 projection(glm::make_mat4(reinterpret_cast<const float*>(record)));
-    const glm::dmat4 viewMatrix(glm::make_mat4(reinterpret_cast<const float*>(record + 64)));
-    const double nx = 2.0 * (p.x - view[0]) / view[2] - 1.0;
-    const double ny = 1.0 - 2.0 * (p.y - view[1]) / view[3];
+    const HostCameraData* record = CameraData(camera);
+    const glm::dmat4 projection(glm::make_mat4(record->projection));
+    const glm::dmat4 viewMatrix(glm::make_mat4(record->view));
+    const double nx = 2.0 * (p.x - record->viewLeft) / record->viewWidth - 1.0;
+    const double ny = 1.0 - 2.0 * (p.y - record->viewTop) / record->viewHeight;
     const glm::dvec4 onNearPlane =
         glm::inverse(projection * viewMatrix) * glm::dvec4(nx, ny, 0.0, 1.0);
     const glm::dvec3 eye = Eye(camera);
@@ -73,12 +67,6 @@ class PickMatrix : public ::testing::Test {
     EXPECT_TRUE(vectors_.getVector(kWorkVector, v));
     return glm::dvec3(v[0], v[1], v[2]);
   }
-
-  host::Runtime runtime_;
-  host::CameraScene camera_ = {};
-  host::VectorsScene vectors_ = {};
-  host::MatrixScene matrix_ = {};
-  host::Basic3DScene basic3d_ = {};
 };
 
 TEST_F(PickMatrix, TheFarPointLiesAtTheFarDistanceOnTheLineThroughThePixel) {
@@ -108,10 +96,7 @@ TEST_F(PickMatrix, TheFarPointLiesAtTheFarDistanceOnTheLineThroughThePixel) {
         << ", " << expected.z;
     EXPECT_NEAR(glm::length(got - Eye(c.camera)), farDistance, 2e-5 * farDistance);
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f);
-    EXPECT_EQ(pick.y, 0.0f);
-    EXPECT_EQ(pick.z, 0.0f);
-    EXPECT_EQ(pick.distance, 0.0f);
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
   }
   EXPECT_TRUE(runtime_.TakeMessageBoxes().empty());
 }
@@ -167,10 +152,7 @@ TEST_F(PickMatrixLayers, TheNearestMatrixWinsAndTheHitIsLeftInThePickResults) {
     const host::PickResult pick = runtime_.pickResult();
     const PickPoly poly = ReadPickPoly(runtime_);
     if (winner == 0) {
-      EXPECT_EQ(pick.x, 0.0f);
-      EXPECT_EQ(pick.y, 0.0f);
-      EXPECT_EQ(pick.z, 0.0f);
-      EXPECT_EQ(pick.distance, 0.0f);
+      EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
       continue;
     }
     const glm::dvec3 direction = glm::normalize(FarPoint(1, p) - Eye(1));
@@ -257,10 +239,7 @@ TEST_F(PickMatrixLayers, MatrixZeroWinningCountsAsNoHit) {
   basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
   EXPECT_EQ(Pick(1, p, 0, 3), 0);
   const host::PickResult pick = runtime_.pickResult();
-  EXPECT_EQ(pick.x, 0.0f);
-  EXPECT_EQ(pick.y, 0.0f);
-  EXPECT_EQ(pick.z, 0.0f);
-  EXPECT_EQ(pick.distance, 0.0f);
+  EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
   // Nothing further: the work vector still holds the far point, the polygon record what the
   // last intersection left.
   EXPECT_EQ(WorkVector(), farEnd);
@@ -316,10 +295,7 @@ TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPo
     for (int m = 1; m <= 3; ++m)
       EXPECT_EQ(matrix_.lockCount(m), locks[m - 1]) << "camera " << camera;
     const host::PickResult pick = runtime_.pickResult();
-    EXPECT_EQ(pick.x, 0.0f) << "camera " << camera;
-    EXPECT_EQ(pick.y, 0.0f);
-    EXPECT_EQ(pick.z, 0.0f);
-    EXPECT_EQ(pick.distance, 0.0f);
+    EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f)) << "camera " << camera;
     const PickPoly poly = ReadPickPoly(runtime_);
     EXPECT_EQ(poly.number, 0) << "camera " << camera;
     EXPECT_EQ(poly.normal.y, 0.0f) << "camera " << camera;
@@ -329,9 +305,9 @@ TEST_F(PickMatrixLayers, ACameraItCannotUseGivesZeroAndClearedPickVariablesAndPo
 }
 
 TEST(PickMatrixWithoutModules, ReportsCameraMatrixVectorsInThatOrderAndWritesNothing) {
-  const char* camera = "DBProCameraDedug.dll not found";
-  const char* matrix = "DBProMatrixDedug.dll not found";
-  const char* vectors = "DBProVectorsDedug.dll not found";
+  const std::string camera = MissingModuleText(host::kCamera);
+  const std::string matrix = MissingModuleText(host::kMatrix);
+  const std::string vectors = MissingModuleText(host::kVectors);
   struct Case {
     unsigned loaded, named;
     std::vector<std::string> boxes;

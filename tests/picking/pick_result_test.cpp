@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/scene_api.h"
+#include "tests/support/pick_checks.h"
 
 namespace {
 
@@ -12,10 +13,7 @@ TEST(GetPickPoly, BeforeAnyIntersectionGivesZeroAndClearsTheHostVariables) {
   host::Basic3DSceneOf(runtime).setPickResult(1.5f, -2.5f, 3.5f, 4.5f);
   EXPECT_EQ(runtime.Call<int>("ZR_GetPickPoly"), 0);
   const host::PickResult pick = runtime.pickResult();
-  EXPECT_EQ(pick.x, 0.0f);
-  EXPECT_EQ(pick.y, 0.0f);
-  EXPECT_EQ(pick.z, 0.0f);
-  EXPECT_EQ(pick.distance, 0.0f);
+  EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f));
   EXPECT_TRUE(runtime.TakeMessageBoxes().empty());
 }
 

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "host/common/float_bits.h"
 #include "picking/ray_triangle.h"
 #include "tests/native/ray_triangle_cases.h"
 #include "tests/native/ray_triangle_random.h"
 
 namespace {
-
-std::uint32_t Bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 const char* FormName(InsideTest form) {
   return form == InsideTest::SpatialEdgeTest ? "spatial" : "horizontal";
@@ -31,11 +26,11 @@ void AddTest(std::vector<std::string>* lines, const std::string& label, const Ve
   if (!found) hit = {};
   char text[160];
   std::snprintf(text, sizeof text, "%s %s %d %08lx %08lx %08lx %08lx %08lx", label.c_str(),
-                FormName(form), found ? 1 : 0, static_cast<unsigned long>(Bits(hit.q)),
-                static_cast<unsigned long>(Bits(hit.normal.x)),
-                static_cast<unsigned long>(Bits(hit.normal.y)),
-                static_cast<unsigned long>(Bits(hit.normal.z)),
-                static_cast<unsigned long>(Bits(hit.planeD)));
+                FormName(form), found ? 1 : 0, static_cast<unsigned long>(BitsOf(hit.q)),
+                static_cast<unsigned long>(BitsOf(hit.normal.x)),
+                static_cast<unsigned long>(BitsOf(hit.normal.y)),
+                static_cast<unsigned long>(BitsOf(hit.normal.z)),
+                static_cast<unsigned long>(BitsOf(hit.planeD)));
   lines->push_back(text);
 }
 
@@ -49,13 +44,13 @@ void AddSearch(std::vector<std::string>* lines, const std::string& label, const 
   char text[200];
   std::snprintf(text, sizeof text, "%s %s %d %08lx %08lx %08lx %08lx %08lx %08lx %08lx",
                 label.c_str(), FormName(form), search.polyNumber,
-                static_cast<unsigned long>(Bits(search.nearest)),
-                static_cast<unsigned long>(Bits(search.best)),
-                static_cast<unsigned long>(Bits(NearestHitDistance(search))),
-                static_cast<unsigned long>(Bits(search.normal.x)),
-                static_cast<unsigned long>(Bits(search.normal.y)),
-                static_cast<unsigned long>(Bits(search.normal.z)),
-                static_cast<unsigned long>(Bits(search.planeD)));
+                static_cast<unsigned long>(BitsOf(search.nearest)),
+                static_cast<unsigned long>(BitsOf(search.best)),
+                static_cast<unsigned long>(BitsOf(NearestHitDistance(search))),
+                static_cast<unsigned long>(BitsOf(search.normal.x)),
+                static_cast<unsigned long>(BitsOf(search.normal.y)),
+                static_cast<unsigned long>(BitsOf(search.normal.z)),
+                static_cast<unsigned long>(BitsOf(search.planeD)));
   lines->push_back(text);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/runtime/scene_api.h"
+#include "tests/support/missing_module_text.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(Binding, CameraAndSetupAreFoundOnlyWhenTheHostHasThem) {
   EXPECT_EQ(runtime.Call<double>("ZR_Camera_GetCameraFar", 0), 0.0);
   const auto boxes = runtime.TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "DBProCameraDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kCamera));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host/runtime/host_runtime.h"
-#include "tests/plugin/command_table.h"
 #include "tests/plugin/pe_image.h"
+#include "tests/support/commands.h"
 
 namespace {
 
@@ -22,21 +22,14 @@ class DllImage : public ::testing::Test {
   }
   void TearDown() override { FreeLibrary(module_); }
 
-  // The export name field of a command-table row.
-  static std::string ExportOfRow(const std::string& text) {
-    const size_t first = text.find('%');
-    const size_t second = text.find('%', first + 1);
-    const size_t third = text.find('%', second + 1);
-    return text.substr(second + 1,
-                       third == std::string::npos ? std::string::npos : third - second - 1);
-  }
-
   HMODULE module_ = nullptr;
 };
 
 TEST_F(DllImage, StringTableHoldsExactlyTheNineteenRowsInUsEnglish) {
   std::map<unsigned, std::string> expected;
-  for (const CommandRow& row : kCommandTable) expected[row.id] = row.text;
+  for (const support::Command& command : support::kCommands) {
+    expected[command.id] = support::RowText(command);
+  }
   std::map<unsigned, std::string> found;
   size_t entries = 0;
   for (const pe::StringEntry& entry : pe::StringTable(module_)) {
@@ -49,16 +42,17 @@ TEST_F(DllImage, StringTableHoldsExactlyTheNineteenRowsInUsEnglish) {
 }
 
 TEST_F(DllImage, RowsReadBackThroughLoadString) {
-  for (const CommandRow& row : kCommandTable) {
+  for (const support::Command& command : support::kCommands) {
     char buffer[512] = {};
-    EXPECT_GT(LoadStringA(module_, row.id, buffer, sizeof buffer), 0) << row.id;
-    EXPECT_STREQ(buffer, row.text);
+    EXPECT_GT(LoadStringA(module_, command.id, buffer, sizeof buffer), 0) << command.id;
+    EXPECT_EQ(buffer, support::RowText(command));
   }
 }
 
 TEST_F(DllImage, ExportsAreExactlyTheEntryPointsAndTheNineteenCommands) {
-  std::set<std::string> expected(std::begin(kEntryPointExports), std::end(kEntryPointExports));
-  for (const CommandRow& row : kCommandTable) expected.insert(ExportOfRow(row.text));
+  std::set<std::string> expected(std::begin(support::kEntryPointExports),
+                                 std::end(support::kEntryPointExports));
+  for (const support::Command& command : support::kCommands) expected.insert(command.exportName);
   ASSERT_EQ(expected.size(), 22u);
   EXPECT_EQ(pe::ExportNames(module_), expected);
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/runtime/message_box_capture.h"
 #include "plugin/host_binding.h"
+#include "tests/support/missing_module_text.h"
 
 namespace {
 
@@ -23,14 +26,14 @@ class MissingModule : public ::testing::Test {
 
 struct ReportCase {
   int code;
-  const char* text;
+  std::string text;
 };
 
 TEST_F(MissingModule, EachCodeShowsItsModuleText) {
   const ReportCase cases[] = {
-      {1001, "DBProBasic3DDedug.dll not found"}, {1002, "DBProCameraDedug.dll not found"},
-      {1003, "DBProVectorsDedug.dll not found"}, {1004, "DBProSetupDedug.dll not found"},
-      {1005, "DBProMatrixDedug.dll not found"},
+      {1001, MissingModuleText(host::kBasic3D)}, {1002, MissingModuleText(host::kCamera)},
+      {1003, MissingModuleText(host::kVectors)}, {1004, MissingModuleText(host::kSetup)},
+      {1005, MissingModuleText(host::kMatrix)},
   };
   for (const ReportCase& c : cases) {
     ReportMissingModule(c.code);
@@ -55,8 +58,8 @@ TEST_F(MissingModule, EveryMissingModuleIsReportedInTheGivenOrder) {
   EXPECT_FALSE(ModulesPresent({HostModule::Matrix, HostModule::Vectors, HostModule::Camera}));
   const auto boxes = host::TakeMessageBoxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "DBProMatrixDedug.dll not found");
-  EXPECT_EQ(boxes[1].text, "DBProCameraDedug.dll not found");
+  EXPECT_EQ(boxes[0].text, MissingModuleText(host::kMatrix));
+  EXPECT_EQ(boxes[1].text, MissingModuleText(host::kCamera));
 
   hostBinding.matrixModule = hostBinding.cameraModule = GetModuleHandleA(nullptr);
   EXPECT_TRUE(ModulesPresent({HostModule::Matrix, HostModule::Vectors, HostModule::Camera}));

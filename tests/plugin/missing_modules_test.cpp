@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
-#include "tests/plugin/missing_module_text.h"
+#include "tests/support/commands.h"
+#include "tests/support/missing_module_text.h"
+#include "tests/support/pick_checks.h"
 
 namespace {
 
@@ -18,102 +20,77 @@ using host::Runtime;
 
 struct CommandCase {
   const char* name;
-  std::vector<ModuleBit> checks;         // modules tested, in order
   std::function<double(Runtime&)> call;  // the command's result as a number (0 for none)
   double neutral;
+
+  // The modules the command tests, in order.
+  std::vector<ModuleBit> Checks() const { return support::ChecksOf(support::CommandOf(name)); }
 };
+
+// A camera query on camera 0, its result read as the command's result letter says.
+CommandCase CameraQuery(const char* exportName) {
+  const bool real = support::CommandOf(exportName).result == 'O';
+  return {exportName,
+          [exportName, real](Runtime& r) {
+            return real ? r.Call<double>(exportName, 0) : double(r.Call<int>(exportName, 0));
+          },
+          0};
+}
 
 std::vector<CommandCase> Commands() {
   const float f = 1.0f;
   return {
       {"ZR_Basic3D_PickLimb",
-       {host::kBasic3D, host::kVectors, host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, 1, 0, 3); },
-       -1},
-      {"ZR_GetPickPoly", {}, [](Runtime& r) { return r.Call<int>("ZR_GetPickPoly"); }, 0},
-      {"ZR_Camera_GetCameraFOV",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraFOV", 0); },
-       0},
-      {"ZR_Camera_GetCameraNear",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraNear", 0); },
-       0},
-      {"ZR_Camera_GetCameraFar",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraFar", 0); },
-       0},
-      {"ZR_Camera_GetCameraViewX",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraViewX", 0); },
-       0},
-      {"ZR_Camera_GetCameraViewY",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraViewY", 0); },
-       0},
-      {"ZR_Camera_GetCameraWidth",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraWidth", 0); },
-       0},
-      {"ZR_Camera_GetCameraHeight",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<int>("ZR_Camera_GetCameraHeight", 0); },
-       0},
-      {"ZR_Camera_GetCameraAspect",
-       {host::kCamera},
-       [](Runtime& r) { return r.Call<double>("ZR_Camera_GetCameraAspect", 0); },
-       0},
+       [](Runtime& r) { return r.Call<int>("ZR_Basic3D_PickLimb", 0, 320, 240, 1, 0, 3); }, -1},
+      {"ZR_GetPickPoly", [](Runtime& r) { return r.Call<int>("ZR_GetPickPoly"); }, 0},
+      CameraQuery("ZR_Camera_GetCameraFOV"),
+      CameraQuery("ZR_Camera_GetCameraNear"),
+      CameraQuery("ZR_Camera_GetCameraFar"),
+      CameraQuery("ZR_Camera_GetCameraViewX"),
+      CameraQuery("ZR_Camera_GetCameraViewY"),
+      CameraQuery("ZR_Camera_GetCameraWidth"),
+      CameraQuery("ZR_Camera_GetCameraHeight"),
+      CameraQuery("ZR_Camera_GetCameraAspect"),
       {"ZR_Camera_Convert3DTo2D",
-       {host::kCamera, host::kVectors, host::kSetup},
        [f](Runtime& r) {
          r.Call<void>("ZR_Camera_Convert3DTo2D", 0, f, f, 10.0f);
          return 0.0;
        },
        0},
       {"ZR_Camera_Convert3DTo2DVector",
-       {host::kCamera, host::kVectors, host::kSetup},
        [](Runtime& r) {
          r.Call<void>("ZR_Camera_Convert3DTo2DVector", 0, 240000003);
          return 0.0;
        },
        0},
       {"ZR_Camera_Convert2DTo3D",
-       {host::kCamera, host::kVectors},
        [](Runtime& r) {
          r.Call<void>("ZR_Camera_Convert2DTo3D", 0, 320, 240, 10.0f);
          return 0.0;
        },
        0},
       {"ZR_Matrix_IntersectMatrix",
-       {host::kMatrix},
        [f](Runtime& r) {
          return r.Call<double>("ZR_Matrix_IntersectMatrix", 1, f, 10.0f, f, f, -10.0f, f);
        },
        0},
       {"ZR_Matrix_PickMatrix",
-       {host::kCamera, host::kMatrix, host::kVectors},
-       [](Runtime& r) { return r.Call<int>("ZR_Matrix_PickMatrix", 0, 320, 240, 1, 2); },
-       0},
+       [](Runtime& r) { return r.Call<int>("ZR_Matrix_PickMatrix", 0, 320, 240, 1, 2); }, 0},
       {"ZR_Vectors_GetMatrixElement",
-       {host::kVectors},
-       [](Runtime& r) { return r.Call<double>("ZR_Vectors_GetMatrixElement", 240000009, 0); },
-       0},
+       [](Runtime& r) { return r.Call<double>("ZR_Vectors_GetMatrixElement", 240000009, 0); }, 0},
       {"ZR_Vectors_SetMatrixElement",
-       {host::kVectors},
        [](Runtime& r) {
          r.Call<void>("ZR_Vectors_SetMatrixElement", 240000009, 0, 5.0f);
          return 0.0;
        },
        0},
       {"ZR_Vectors_SetProjectionMatrix",
-       {host::kVectors},
        [](Runtime& r) {
          r.Call<void>("ZR_Vectors_SetProjectionMatrix", 0, 240000009);
          return 0.0;
        },
        0},
       {"ZR_Basic3D_IntersectLimb",
-       {host::kBasic3D, host::kVectors, host::kCamera},
        [f](Runtime& r) {
          return r.Call<double>("ZR_Basic3D_IntersectLimb", 1, 0, f, f, -10.0f, f, f, 10.0f);
        },
@@ -153,14 +130,14 @@ TEST(MissingModules, AllMissingShowsEveryBoxInTheCommandsOrderAndCallsNothing) {
     ASSERT_EQ(runtime.error(), "");
     const int callsBefore = CallsInto(runtime);
     EXPECT_EQ(command.call(runtime), command.neutral) << command.name;
-    ExpectBoxes(runtime.TakeMessageBoxes(), command.checks, command.name);
+    ExpectBoxes(runtime.TakeMessageBoxes(), command.Checks(), command.name);
     EXPECT_EQ(CallsInto(runtime), callsBefore) << command.name;
   }
 }
 
 TEST(MissingModules, EachSingleMissingModuleIsReportedAloneAndNothingIsWritten) {
   for (const CommandCase& command : Commands()) {
-    for (ModuleBit missing : command.checks) {
+    for (ModuleBit missing : command.Checks()) {
       const std::string context =
           std::string(command.name) + " without " + MissingModuleText(missing);
       Runtime runtime(Without(missing));
@@ -174,10 +151,7 @@ TEST(MissingModules, EachSingleMissingModuleIsReportedAloneAndNothingIsWritten) 
       EXPECT_EQ(CallsInto(runtime), callsBefore) << context;
       if (missing != host::kBasic3D) {
         const host::PickResult pick = runtime.pickResult();
-        EXPECT_EQ(pick.x, 7.0f) << context;
-        EXPECT_EQ(pick.y, 8.0f) << context;
-        EXPECT_EQ(pick.z, 9.0f) << context;
-        EXPECT_EQ(pick.distance, 10.0f) << context;
+        EXPECT_TRUE(PickResultIs(pick, 7.0f, 8.0f, 9.0f, 10.0f)) << context;
       }
     }
   }

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/runtime/scene_api.h"
+#include "host/common/float_bits.h"
+#include "tests/support/scene_test.h"
 
 extern "C" int CallMisalignedInt(FARPROC function, const uint32_t* args, int count, int offset);
 extern "C" double CallMisalignedDouble(FARPROC function, const uint32_t* args, int count,
@@ -14,26 +15,21 @@ extern "C" double CallMisalignedDouble(FARPROC function, const uint32_t* args, i
 
 namespace {
 
-uint32_t Slot(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+uint32_t Slot(float value) { return BitsOf(value); }
 
 uint32_t Slot(int value) { return static_cast<uint32_t>(value); }
 
-class StackAlignment : public ::testing::Test {
+class StackAlignment : public SceneTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(runtime_.error(), "");
-    const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime_);
-    ASSERT_EQ(basic3d.makeObject(1), 1);
-    ASSERT_EQ(basic3d.addLimb(1), 0);
-    ASSERT_EQ(basic3d.setLimbSphere(1, 0, 2.0f, 12, 16), 1);
-    basic3d.positionObject(1, 0.5f, 0.25f, 10.0f);
-    basic3d.rotateObject(1, 10.0f, 20.0f, 30.0f);
-    ASSERT_EQ(host::MatrixSceneOf(runtime_).make(1, 40, 40, 8, 8), 1);
-    host::MatrixSceneOf(runtime_).position(1, -20, -3, -5);
+    ASSERT_NO_FATAL_FAILURE(SceneTest::SetUp());
+    ASSERT_EQ(basic3d_.makeObject(1), 1);
+    ASSERT_EQ(basic3d_.addLimb(1), 0);
+    ASSERT_EQ(basic3d_.setLimbSphere(1, 0, 2.0f, 12, 16), 1);
+    basic3d_.positionObject(1, 0.5f, 0.25f, 10.0f);
+    basic3d_.rotateObject(1, 10.0f, 20.0f, 30.0f);
+    ASSERT_EQ(matrix_.make(1, 40, 40, 8, 8), 1);
+    matrix_.position(1, -20, -3, -5);
   }
 
   FARPROC Export(const char* name) const { return GetProcAddress(runtime_.plugin(), name); }
@@ -42,8 +38,6 @@ class StackAlignment : public ::testing::Test {
     const host::PickResult now = runtime_.pickResult();
     return std::memcmp(&expected, &now, sizeof now) == 0;
   }
-
-  host::Runtime runtime_;
 };
 
 TEST_F(StackAlignment, CommandsGiveTheSameBitsAtEveryOffset) {

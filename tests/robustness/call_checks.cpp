@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/camera/camera_data.h"
-#include "tests/plugin/missing_module_text.h"
+#include "tests/support/missing_module_text.h"
 
 namespace {
 
@@ -63,12 +63,12 @@ void ExpectValuesKept(const CommandSweep& command, const CallCheck& c, bool anyW
 }
 
 void ExpectNeutral(const CommandSweep& command, const CallCheck& c) {
-  if (command.result == 'L') {
+  if (command.Result() == 'L') {
     const int32_t neutral = std::string(command.exportName) == "ZR_Basic3D_PickLimb" ? -1 : 0;
     c.Expect(c.result.integer == neutral, "result " + std::to_string(c.result.integer) +
                                               " after a missing module, not " +
                                               std::to_string(neutral));
-  } else if (command.result == 'O') {
+  } else if (command.Result() == 'O') {
     c.Expect(c.result.real == 0.0 && !std::signbit(c.result.real),
              "result " + std::to_string(c.result.real) + " after a missing module, not 0.0");
   }
@@ -81,7 +81,7 @@ void ExpectNeutral(const CommandSweep& command, const CallCheck& c) {
 }  // namespace
 
 bool ModulesPresent(const CommandSweep& command, ModuleSet modules) {
-  for (host::ModuleBit module : command.checks) {
+  for (host::ModuleBit module : command.Checks()) {
     if (!modules.Given(module)) return false;
   }
   return true;
@@ -90,7 +90,7 @@ bool ModulesPresent(const CommandSweep& command, ModuleSet modules) {
 void ExpectSharedPromises(const CommandSweep& command, const CallCheck& c,
                           const std::vector<host::MessageBoxCall>& boxes, int currentCamera) {
   std::vector<std::string> missing;
-  for (host::ModuleBit module : command.checks) {
+  for (host::ModuleBit module : command.Checks()) {
     if (!c.modules.Given(module)) missing.push_back(MissingModuleText(module));
   }
   bool boxesRight = boxes.size() == missing.size();

@@ -12,10 +12,6 @@
 
 namespace {
 
-using host::kCamera;
-using host::kSetup;
-using host::kVectors;
-
 template <class Field>
 Field FieldOf(const WorldSnapshot& s, int camera, size_t offset) {
   Field value{};
@@ -46,9 +42,14 @@ void ExpectFloatField(const CallCheck& c) {
                         ? std::isnan(r)
                         : r == double(expected) && std::signbit(r) == std::signbit(expected);
   c.Expect(same, "result " + std::to_string(r) + ", the camera's field (0.0 for none) " +
-                     Hex(BitsOfFloat(expected)));
+                     Hex(BitsOf(expected)));
   ExpectPickUnchanged(c);
   ExpectPolyUnchanged(c);
+}
+
+// A query of one camera field: it writes nothing.
+CommandSweep CameraQuery(const char* exportName, void (*expect)(const CallCheck&)) {
+  return {exportName, PlanCamera, expect, kWritesNothing};
 }
 
 // The conversions stop with 0.0 when there is no camera or a size would divide by zero.
@@ -85,7 +86,7 @@ void PlanScreenPoint(SweepScene& scene, SweepRandom& random, PlannedCall* call) 
   call->Int(camera);
   call->Int(x);
   call->Int(y);
-  call->Float(random.Percent(15) ? random.OddFloatBits() : BitsOfFloat(random.Uniform(-50, 50)));
+  call->Float(random.Percent(15) ? random.OddFloatBits() : BitsOf(random.Uniform(-50, 50)));
 }
 
 void ExpectWorldPoint(const CallCheck& c) {
@@ -104,82 +105,18 @@ void ExpectWorldPoint(const CallCheck& c) {
 
 std::vector<CommandSweep> CameraCommands() {
   return {
-      {"ZR_Camera_GetCameraFOV",
-       'O',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, fovDegrees)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraNear",
-       'O',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, zNear)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraFar",
-       'O',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, zFar)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraViewX",
-       'L',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewLeft)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraViewY",
-       'L',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewTop)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraWidth",
-       'L',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewWidth)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraHeight",
-       'L',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectIntField<offsetof(HostCameraData, viewHeight)>,
-       kWritesNothing},
-      {"ZR_Camera_GetCameraAspect",
-       'O',
-       "L",
-       {kCamera},
-       PlanCamera,
-       ExpectFloatField<offsetof(HostCameraData, aspectRatio)>,
-       kWritesNothing},
-      {"ZR_Camera_Convert3DTo2D",
-       0,
-       "LFFF",
-       {kCamera, kVectors, kSetup},
-       PlanPoint,
-       ExpectScreenPoint,
-       kWritesNothing},
-      {"ZR_Camera_Convert3DTo2DVector",
-       0,
-       "LL",
-       {kCamera, kVectors, kSetup},
-       PlanVector,
-       ExpectScreenPoint,
-       kWritesNothing},
-      {"ZR_Camera_Convert2DTo3D",
-       0,
-       "LLLF",
-       {kCamera, kVectors},
-       PlanScreenPoint,
-       ExpectWorldPoint,
-       kWritesNothing},
+      CameraQuery("ZR_Camera_GetCameraFOV", ExpectFloatField<offsetof(HostCameraData, fovDegrees)>),
+      CameraQuery("ZR_Camera_GetCameraNear", ExpectFloatField<offsetof(HostCameraData, zNear)>),
+      CameraQuery("ZR_Camera_GetCameraFar", ExpectFloatField<offsetof(HostCameraData, zFar)>),
+      CameraQuery("ZR_Camera_GetCameraViewX", ExpectIntField<offsetof(HostCameraData, viewLeft)>),
+      CameraQuery("ZR_Camera_GetCameraViewY", ExpectIntField<offsetof(HostCameraData, viewTop)>),
+      CameraQuery("ZR_Camera_GetCameraWidth", ExpectIntField<offsetof(HostCameraData, viewWidth)>),
+      CameraQuery("ZR_Camera_GetCameraHeight",
+                  ExpectIntField<offsetof(HostCameraData, viewHeight)>),
+      CameraQuery("ZR_Camera_GetCameraAspect",
+                  ExpectFloatField<offsetof(HostCameraData, aspectRatio)>),
+      {"ZR_Camera_Convert3DTo2D", PlanPoint, ExpectScreenPoint, kWritesNothing},
+      {"ZR_Camera_Convert3DTo2DVector", PlanVector, ExpectScreenPoint, kWritesNothing},
+      {"ZR_Camera_Convert2DTo3D", PlanScreenPoint, ExpectWorldPoint, kWritesNothing},
   };
 }

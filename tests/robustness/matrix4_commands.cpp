@@ -10,7 +10,6 @@
 namespace {
 
 using host::kCamera;
-using host::kVectors;
 
 int32_t RandomElement(SweepRandom& random) {
   return random.Percent(75) ? random.Between(0, 15) : random.EdgeInt();
@@ -37,10 +36,10 @@ void ExpectGet(const CallCheck& c) {
     c.Expect(r == 0.0 && !std::signbit(r),
              "element " + std::to_string(element) + " read " + std::to_string(r) + ", not 0.0");
   } else {
-    const float expected = FloatOfBits(Matrix4Of(c.before, c.call.IntAt(0))[size_t(element)]);
+    const float expected = FloatOf(Matrix4Of(c.before, c.call.IntAt(0))[size_t(element)]);
     const bool same = std::isnan(expected) ? std::isnan(r) : r == double(expected);
-    c.Expect(same, "element read " + std::to_string(r) + ", the Matrix4 holds " +
-                       Hex(BitsOfFloat(expected)));
+    c.Expect(same,
+             "element read " + std::to_string(r) + ", the Matrix4 holds " + Hex(BitsOf(expected)));
   }
   ExpectPickUnchanged(c);
   ExpectPolyUnchanged(c);
@@ -97,20 +96,8 @@ void ExpectProjection(const CallCheck& c) {
 
 std::vector<CommandSweep> Matrix4Commands() {
   return {
-      {"ZR_Vectors_GetMatrixElement", 'O', "LL", {kVectors}, PlanGet, ExpectGet, kWritesNothing},
-      {"ZR_Vectors_SetMatrixElement",
-       0,
-       "LLF",
-       {kVectors},
-       PlanSet,
-       ExpectSet,
-       kWritesMatrix4 | kMovesCurrentCamera},
-      {"ZR_Vectors_SetProjectionMatrix",
-       0,
-       "LL",
-       {kVectors},
-       PlanProjection,
-       ExpectProjection,
-       kWritesProjection},
+      {"ZR_Vectors_GetMatrixElement", PlanGet, ExpectGet, kWritesNothing},
+      {"ZR_Vectors_SetMatrixElement", PlanSet, ExpectSet, kWritesMatrix4 | kMovesCurrentCamera},
+      {"ZR_Vectors_SetProjectionMatrix", PlanProjection, ExpectProjection, kWritesProjection},
   };
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-using host::kBasic3D;
-using host::kCamera;
-using host::kMatrix;
-using host::kVectors;
-
 void PlanNothing(SweepScene&, SweepRandom&, PlannedCall*) {}
 
 void ExpectPickPoly(const CallCheck& c) {
@@ -122,7 +117,7 @@ void ExpectIntersectMatrix(const CallCheck& c) {
   // the square of that length is a finite float.
   double squared = 0.0;
   for (size_t k = 0; k < 3; ++k) {
-    const double d = double(FloatOfBits(c.call.slots[4 + k])) - FloatOfBits(c.call.slots[1 + k]);
+    const double d = double(FloatOf(c.call.slots[4 + k])) - FloatOf(c.call.slots[1 + k]);
     squared += d * d;
   }
   if (!(squared < 1e38)) return;
@@ -154,17 +149,17 @@ void ExpectPick(const CallCheck& c, int32_t noHit, int32_t first, int32_t last,
   c.Expect(mayHit(c, r), "result " + std::to_string(r) + " names nothing that can be hit");
   c.Expect(c.after.poly.number > 0, "a hit without a polygon");
   if (c.PickWritable()) {
-    const float distance = FloatOfBits(c.after.pick[3]);
+    const float distance = FloatOf(c.after.pick[3]);
     const float farPlane = FarPlaneOf(c.before, c.call.IntAt(0));
     c.Expect(distance > 0.0f && distance < farPlane, "pick distance " + Hex(c.after.pick[3]) +
                                                          " not between 0 and the far distance " +
-                                                         Hex(BitsOfFloat(farPlane)));
+                                                         Hex(BitsOf(farPlane)));
     // The pick vector runs from the camera along the ray, as long as the pick distance, when
     // 32-bit floats can hold the ray: its far end, less the camera's position, keeps the ray's
     // direction, and the square of its length is finite.
-    const double x = FloatOfBits(c.after.pick[0]);
-    const double y = FloatOfBits(c.after.pick[1]);
-    const double z = FloatOfBits(c.after.pick[2]);
+    const double x = FloatOf(c.after.pick[0]);
+    const double y = FloatOf(c.after.pick[1]);
+    const double z = FloatOf(c.after.pick[2]);
     const double length = std::sqrt(x * x + y * y + z * z);
     const double eye = EyeDistanceOf(c.before, c.call.IntAt(0));
     if (farPlane < 1e15f && eye < 100.0 * farPlane) {
@@ -239,34 +234,10 @@ void ExpectPickMatrix(const CallCheck& c) {
 
 std::vector<CommandSweep> PickingCommands() {
   return {
-      {"ZR_GetPickPoly", 'L', "", {}, PlanNothing, ExpectPickPoly, kWritesNothing},
-      {"ZR_Basic3D_IntersectLimb",
-       'O',
-       "LLFFFFFF",
-       {kBasic3D, kVectors, kCamera},
-       PlanIntersectLimb,
-       ExpectIntersectLimb,
-       kWritesNothing},
-      {"ZR_Basic3D_PickLimb",
-       'L',
-       "LLLLLL",
-       {kBasic3D, kVectors, kCamera},
-       PlanPickLimb,
-       ExpectPickLimb,
-       kWritesNothing},
-      {"ZR_Matrix_IntersectMatrix",
-       'O',
-       "LFFFFFF",
-       {kMatrix},
-       PlanIntersectMatrix,
-       ExpectIntersectMatrix,
-       kWritesNothing},
-      {"ZR_Matrix_PickMatrix",
-       'L',
-       "LLLLL",
-       {kCamera, kMatrix, kVectors},
-       PlanPickMatrix,
-       ExpectPickMatrix,
-       kWritesNothing},
+      {"ZR_GetPickPoly", PlanNothing, ExpectPickPoly, kWritesNothing},
+      {"ZR_Basic3D_IntersectLimb", PlanIntersectLimb, ExpectIntersectLimb, kWritesNothing},
+      {"ZR_Basic3D_PickLimb", PlanPickLimb, ExpectPickLimb, kWritesNothing},
+      {"ZR_Matrix_IntersectMatrix", PlanIntersectMatrix, ExpectIntersectMatrix, kWritesNothing},
+      {"ZR_Matrix_PickMatrix", PlanPickMatrix, ExpectPickMatrix, kWritesNothing},
   };
 }

@@ -118,8 +118,8 @@ TEST(RobustnessSweepCommands, AreTheRowsOfTheCommandTable) {
     for (const CommandSweep& command : commands) {
       if (row.exportName != command.exportName) continue;
       found = true;
-      EXPECT_EQ(row.result, command.result) << row.exportName;
-      EXPECT_EQ(row.parameters, command.parameters) << row.exportName;
+      EXPECT_EQ(row.result, command.Result()) << row.exportName;
+      EXPECT_EQ(row.parameters, command.Parameters()) << row.exportName;
     }
     EXPECT_TRUE(found) << row.exportName;
   }

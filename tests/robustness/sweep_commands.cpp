@@ -11,7 +11,7 @@
 std::string Hex(uint32_t bits) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%08lx (%.9g)", static_cast<unsigned long>(bits),
-                static_cast<double>(FloatOfBits(bits)));
+                static_cast<double>(FloatOf(bits)));
   return text;
 }
 

@@ -1,6 +1,6 @@
-// The nineteen commands as the sweep calls them: for each, its export and type letters, the
-// modules it checks in order, how it draws random arguments, and what docs/commands.md
-// promises for its results when its modules are present.
+// The nineteen commands as the sweep calls them: for each, its export (its letters and the
+// modules it checks are those of the shared command table), how it draws random arguments, and
+// what docs/commands.md promises for its results when its modules are present.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "tests/robustness/sweep_random.h"
 #include "tests/robustness/sweep_scene.h"
 #include "tests/robustness/world_snapshot.h"
+#include "tests/support/commands.h"
 
 // One call's arguments, each in its 32-bit stack slot, and the numbers whose values and locks
 // the snapshots around it must cover.
@@ -58,13 +59,18 @@ enum Writes : unsigned {
 
 struct CommandSweep {
   const char* exportName;
-  char result;             // 'L', 'O' or 0
-  const char* parameters;  // one letter per slot, 'L' or 'F'
-  std::vector<host::ModuleBit> checks;
   void (*plan)(SweepScene& scene, SweepRandom& random, PlannedCall* call);
   // The documented results, called only when every checked module is present.
   void (*expect)(const CallCheck& check);
   unsigned writes;
+
+  char Result() const { return support::CommandOf(exportName).result; }
+  // The modules the command checks, in order.
+  std::vector<host::ModuleBit> Checks() const {
+    return support::ChecksOf(support::CommandOf(exportName));
+  }
+  // One letter per slot, 'L' or 'F'.
+  const char* Parameters() const { return support::CommandOf(exportName).parameters; }
 };
 
 std::vector<CommandSweep> CameraCommands();

@@ -96,7 +96,7 @@ const HostMesh* MeshRecord(const host::Runtime& runtime, int object, int limb) {
 LimbMesh ReadyMade(const host::Runtime& runtime, int object, int limb, SweepRandom& random,
                    const LimbMesh& before) {
   const host::Basic3DScene scene = host::Basic3DSceneOf(runtime);
-  const float a = random.Percent(10) ? FloatOfBits(random.OddFloatBits()) : random.Uniform(0.2f, 4);
+  const float a = random.Percent(10) ? FloatOf(random.OddFloatBits()) : random.Uniform(0.2f, 4);
   const float b = random.Uniform(0.2f, 4);
   int made = 0;
   switch (random.Below(3)) {
@@ -134,7 +134,7 @@ LimbMesh SetRandomMesh(const host::Runtime& runtime, int object, int limb, Sweep
   for (float& v : vertices) v = random.Uniform(-1, 1);
   for (int k = 0; k < vertexCount && map.vertexSize >= 3; ++k) {
     for (uint32_t offset : {map.offsetX, map.offsetY, map.offsetZ}) {
-      vertices[size_t(k) * map.vertexSize + offset] = FloatOfBits(random.CoordinateBits(3));
+      vertices[size_t(k) * map.vertexSize + offset] = FloatOf(random.CoordinateBits(3));
     }
   }
 

@@ -2,19 +2,6 @@
 #include "tests/robustness/sweep_random.h"
 
 #include <climits>
-#include <cstring>
-
-uint32_t BitsOfFloat(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-float FloatOfBits(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 int32_t SweepRandom::EdgeInt() {
   static const std::vector<int32_t> kEdges = {
@@ -59,7 +46,7 @@ uint32_t SweepRandom::OddFloatBits() {
 
 uint32_t SweepRandom::CoordinateBits(float range) {
   if (Percent(8)) return OddFloatBits();
-  return BitsOfFloat(Uniform(-range, range));
+  return BitsOf(Uniform(-range, range));
 }
 
 float SweepRandom::Uniform(float lo, float hi) {

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "host/common/float_bits.h"
+
 class SweepRandom {
  public:
   explicit SweepRandom(uint32_t seed) : engine_(seed) {}
@@ -39,6 +41,3 @@ class SweepRandom {
  private:
   std::mt19937 engine_;
 };
-
-uint32_t BitsOfFloat(float value);
-float FloatOfBits(uint32_t bits);

@@ -18,8 +18,8 @@ std::string Describe(const CommandSweep& command, const PlannedCall& call) {
   std::string text = std::string(command.exportName) + "(";
   for (size_t k = 0; k < call.slots.size(); ++k) {
     if (k > 0) text += ", ";
-    text +=
-        command.parameters[k] == 'F' ? Hex(call.slots[k]) : std::to_string(int32_t(call.slots[k]));
+    text += command.Parameters()[k] == 'F' ? Hex(call.slots[k])
+                                           : std::to_string(int32_t(call.slots[k]));
   }
   return text + ")";
 }
@@ -85,7 +85,7 @@ std::string RunSweep(host::Runtime& runtime, ModuleSet modules, const std::strin
     const int currentCamera = scene.CurrentCamera();
     BeginCall(what + replay);
     const runner::CallValue value =
-        runner::CallExport(GetProcAddress(runtime.plugin(), command.exportName), command.result,
+        runner::CallExport(GetProcAddress(runtime.plugin(), command.exportName), command.Result(),
                            call.slots.data(), call.slots.size());
     EndCall();
     reader.Read(call.numbers, &after);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -71,6 +72,15 @@ class SweepScene {
   void SetMatrix4(int id);
   float Sometimes(float usual);  // usual, or now and then an odd float
   void Through(float x, float y, float z, float reach, uint32_t* six);
+  // The world matrix of the object's limb; null when there is no such object or limb.
+  const float* LimbWorldMatrix(int object, int limb) const;
+  // The number of one of the things made, each as likely.
+  template <class Numbered>
+  int PickNumber(const Numbered& things) {
+    auto it = things.begin();
+    std::advance(it, random_.Below(uint32_t(things.size())));
+    return it->first;
+  }
   // Where the camera shows the world point, from its own matrices; false when it cannot.
   bool Project(int camera, float x, float y, float z, int32_t* sx, int32_t* sy) const;
 

@@ -9,16 +9,17 @@
 #include "host/runner/command_table.h"
 #include "host/runner/overload.h"
 #include "host/runtime/host_runtime.h"
-#include "tests/plugin/command_table.h"
+#include "tests/support/commands.h"
 
 namespace {
 
 std::vector<runner::CommandRow> FullTable() {
   std::vector<runner::CommandRow> rows;
-  for (const CommandRow& entry : kCommandTable) {
+  for (const support::Command& command : support::kCommands) {
     runner::CommandRow row;
     std::string why;
-    EXPECT_TRUE(runner::ParseCommandRow(entry.id, entry.text, row, why)) << entry.text << why;
+    const std::string text = support::RowText(command);
+    EXPECT_TRUE(runner::ParseCommandRow(command.id, text, row, why)) << text << why;
     rows.push_back(row);
   }
   return rows;
@@ -50,41 +51,16 @@ std::string Dispatch(const std::vector<runner::CommandRow>& rows, const std::str
 }
 
 TEST(CommandTable, RowsSplitIntoWordsLettersExportAndHelp) {
-  struct Case {
-    unsigned id;
-    const char* words;
-    char result;
-    const char* parameters;
-    const char* exportName;
-    const char* help;
-  };
-  const Case cases[] = {
-      {2, "ZR PICK LIMB", 'L', "LLLLLL", "ZR_Basic3D_PickLimb",
-       "Camera Number, X, Y, Object Number, Limb Start, Limb End"},
-      {7, "ZR GET PICK POLY", 'L', "", "ZR_GetPickPoly", ""},
-      {8, "ZR GET CAMERA FOV", 'O', "L", "ZR_Camera_GetCameraFOV", "Camera Number"},
-      {13, "ZR GET CAMERA VIEW WIDTH", 'L', "L", "ZR_Camera_GetCameraWidth", "Camera Number"},
-      {16, "ZR CONVERT 3D TO 2D", 0, "LFFF", "ZR_Camera_Convert3DTo2D", "Camera Number, X, Y, Z"},
-      {17, "ZR CONVERT 3D TO 2D", 0, "LL", "ZR_Camera_Convert3DTo2DVector",
-       "Camera Number, Vector3Source"},
-      {22, "ZR SET MATRIX4 ELEMENT", 0, "LLF", "ZR_Vectors_SetMatrixElement",
-       "Matrix4Result, Element Number, Value"},
-      {24, "ZR INTERSECT LIMB", 'O', "LLFFFFFF", "ZR_Basic3D_IntersectLimb",
-       "Object Number, Limb Number, X, Y, Z, ToX, ToY, ToZ"},
-  };
   const std::vector<runner::CommandRow> rows = FullTable();
   ASSERT_EQ(rows.size(), 19u);
-  for (const Case& c : cases) {
-    const runner::CommandRow* row = nullptr;
-    for (const runner::CommandRow& r : rows) {
-      if (r.id == c.id) row = &r;
-    }
-    ASSERT_NE(row, nullptr) << c.id;
-    EXPECT_EQ(row->words, c.words) << c.id;
-    EXPECT_EQ(row->result, c.result) << c.id;
-    EXPECT_EQ(row->parameters, c.parameters) << c.id;
-    EXPECT_EQ(row->exportName, c.exportName) << c.id;
-    EXPECT_EQ(row->help, c.help) << c.id;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const support::Command& command = support::kCommands[k];
+    EXPECT_EQ(rows[k].id, command.id);
+    EXPECT_EQ(rows[k].words, command.words) << command.id;
+    EXPECT_EQ(rows[k].result, command.result) << command.id;
+    EXPECT_EQ(rows[k].parameters, command.parameters) << command.id;
+    EXPECT_EQ(rows[k].exportName, command.exportName) << command.id;
+    EXPECT_EQ(rows[k].help, command.help) << command.id;
   }
 }
 
@@ -175,11 +151,9 @@ TEST(CommandTable, TheDllsTableReadsBackAsLoadStringGivesIt) {
     EXPECT_GT(row.id, previous);
     previous = row.id;
     bool declared = false;
-    for (const CommandRow& entry : kCommandTable) {
-      if (entry.id != row.id) continue;
+    for (const support::Command& expected : support::kCommands) {
+      if (expected.id != row.id) continue;
       declared = true;
-      runner::CommandRow expected;
-      ASSERT_TRUE(runner::ParseCommandRow(entry.id, entry.text, expected, why));
       EXPECT_EQ(row.words, expected.words);
       EXPECT_EQ(row.parameters, expected.parameters);
       EXPECT_EQ(row.result, expected.result);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "host/common/float_bits.h"
+
 namespace {
 
 TEST(JsonOutput, FloatsReadBackBitForBit) {
@@ -57,11 +59,7 @@ TEST(JsonOutput, ACallLineHoldsArgumentsResultPickAndMessages) {
   row.words = "ZR CONVERT 3D TO 2D";
   row.parameters = "LFFF";
   row.exportName = "ZR_Camera_Convert3DTo2D";
-  float x = 1.5f, y = -2.0f, z = 0.1f;
-  uint32_t slots[4] = {static_cast<uint32_t>(-3)};
-  std::memcpy(&slots[1], &x, 4);
-  std::memcpy(&slots[2], &y, 4);
-  std::memcpy(&slots[3], &z, 4);
+  const uint32_t slots[4] = {static_cast<uint32_t>(-3), BitsOf(1.5f), BitsOf(-2.0f), BitsOf(0.1f)};
   runner::CallRecord call;
   call.line = 12;
   call.row = &row;

@@ -1,9 +1,12 @@
-// The text of the message box that reports a missing host module, as the tests expect it.
+// The text of the message box that reports a missing host module, as the tests expect it. The
+// plug-in keeps its own texts private to its report; these are what its tests check them against.
 #pragma once
+
+#include <string>
 
 #include "host/runtime/host_runtime.h"
 
-inline const char* MissingModuleText(host::ModuleBit module) {
+inline std::string MissingModuleText(host::ModuleBit module) {
   switch (module) {
     case host::kBasic3D:
       return "DBProBasic3DDedug.dll not found";
