@@ -19,8 +19,8 @@ file(GLOB MIRELO_SOURCES CONFIGURE_DEPENDS
 add_library(mirelo_objects OBJECT ${MIRELO_SOURCES})
 target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 # The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.
-set(MIRELO_DLL_FLAGS -O2 -msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-exceptions
-    -fno-rtti -fno-asynchronous-unwind-tables ${MIRELO_FLOAT_FLAGS})
+set(MIRELO_DLL_FLAGS -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables)
 target_compile_options(mirelo_objects PRIVATE ${MIRELO_DLL_FLAGS} ${MIRELO_WARNINGS} -Werror)
 
 add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
