@@ -10,13 +10,17 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 # Host-side programs link the C and C++ runtimes statically so that Wine needs no MinGW DLLs.
 set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-# Mirelo.dll: every source of plugin/, camera/ and picking/, its string table and export list.
+# Mirelo.dll: the sources of plugin/, camera/ and picking/, its string table and export list.
 # The sources form an object library so that tests of internal functions link the very same
 # objects as the DLL.
-file(GLOB MIRELO_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/camera/*.cpp
-     ${CMAKE_SOURCE_DIR}/picking/*.cpp)
-add_library(mirelo_objects OBJECT ${MIRELO_SOURCES})
+add_library(
+  mirelo_objects OBJECT
+  camera/camera_queries.cpp camera/camera_record.cpp camera/convert_2d_to_3d.cpp
+  camera/convert_3d_to_2d.cpp camera/matrix4_elements.cpp camera/matrix_capture.cpp
+  camera/screen_ray.cpp camera/set_projection_matrix.cpp
+  picking/intersect_limb.cpp picking/intersect_matrix.cpp picking/pick_limb.cpp
+  picking/pick_matrix.cpp picking/pick_ray.cpp picking/pick_result.cpp picking/ray_triangle.cpp
+  plugin/binding.cpp plugin/entry_points.cpp plugin/missing_module.cpp)
 target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 # The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.
 set(MIRELO_DLL_FLAGS -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
