@@ -10,6 +10,24 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 # Host-side programs link the C and C++ runtimes statically so that Wine needs no MinGW DLLs.
 set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
+# Headers of a header-only Linux package for the MinGW compiler, without putting the folder
+# that holds them (with the Linux C library's headers beside them) on its include path: sets
+# <var> to a folder of the build tree in which <name> links to the package's own folder.
+# MIRELO_<NAME>_INCLUDE_DIR, the folder holding <name>/<header>, is found or given.
+function(mirelo_package_headers var name header)
+  string(TOUPPER ${name} upper)
+  set(found MIRELO_${upper}_INCLUDE_DIR)
+  find_path(${found} ${name}/${header} NO_CMAKE_FIND_ROOT_PATH
+            DOC "The folder holding ${name}/${header}")
+  if(NOT ${found})
+    message(FATAL_ERROR "${name}/${header} not found: run scripts/install-deps or set ${found}")
+  endif()
+  set(folder ${CMAKE_BINARY_DIR}/include-${name})
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${${found}}/${name} ${folder}/${name} SYMBOLIC)
+  set(${var} ${folder} PARENT_SCOPE)
+endfunction()
+
 # Mirelo.dll: the sources of plugin/, camera/ and picking/, its string table and export list.
 # The sources form an object library so that tests of internal functions link the very same
 # objects as the DLL.
@@ -42,6 +60,7 @@ if(CMAKE_CROSSCOMPILING)
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE @ONLY)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  mirelo_package_headers(MIRELO_GLM_INCLUDE glm glm.hpp)
   add_subdirectory(host)
   add_subdirectory(tests)
   add_subdirectory(bench/commands)
