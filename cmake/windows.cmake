@@ -55,11 +55,7 @@ target_link_libraries(Mirelo PRIVATE user32 kernel32)
 # The stand-in runtime and the tests need Debian's libraries and run under Wine: they are built
 # only when cross-compiling from Linux.
 if(CMAKE_CROSSCOMPILING)
-  set(MIRELO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE @ONLY)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  include(cmake/wine-tests.cmake)
   mirelo_package_headers(MIRELO_GLM_INCLUDE glm glm.hpp)
   add_subdirectory(host)
   add_subdirectory(tests)
