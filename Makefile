@@ -1,5 +1,6 @@
 # The two commands a newcomer needs: `make test` and `make demo`. Both install missing
-# Debian packages first, then configure and build what they need.
+# Debian packages first, then configure and build what they need. The targets are shorthands:
+# the builds are plain CMake trees, and ctest runs each tree's tests by itself (README.md).
 BUILD      ?= build
 WIN_BUILD  := $(BUILD)/win
 NAT_BUILD  := $(BUILD)/native
@@ -14,21 +15,18 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(NAT_BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
-	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	    -DCMAKE_BUILD_TYPE=Release > /dev/null
+	@cmake -S . -B $(NAT_BUILD) > /dev/null
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake > /dev/null
 
 build: configure
 	@cmake --build $(NAT_BUILD) -j$(JOBS)
 	@cmake --build $(WIN_BUILD) -j$(JOBS)
 
-# Native tests first: the Windows side compares its float bits with what they wrote.
+# Every test of both trees; the Windows tests run even when a native test failed.
 test: build
-	@scripts/wine-session start $(WIN_BUILD)
 	@status=0; \
-	(cd $(NAT_BUILD) && ctest --output-on-failure -j$(JOBS)) || status=1; \
-	(cd $(WIN_BUILD) && ctest --output-on-failure -j$(JOBS)) || status=1; \
-	scripts/wine-session stop $(WIN_BUILD); \
+	ctest --test-dir $(NAT_BUILD) --output-on-failure -j$(JOBS) || status=1; \
+	ctest --test-dir $(WIN_BUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
 # The pick map of examples/demo.mir; `make demo DEMO_SIZE=640x480` for a larger picture.

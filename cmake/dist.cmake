@@ -2,9 +2,8 @@
 # from this build's Mirelo.dll, the command reference and the examples. The script needs a
 # Python with the markdown module (Debian's python3-markdown).
 set(MIRELO_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Where the dist target writes the zip")
-set(MIRELO_PYTHON /usr/bin/python3 CACHE FILEPATH "Python with the markdown module")
 add_custom_target(dist
-                  COMMAND ${MIRELO_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/make-dist
+                  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make-dist
                           --version ${PROJECT_VERSION} --dll $<TARGET_FILE:Mirelo>
                           --out ${MIRELO_DIST_DIR}
                   DEPENDS Mirelo VERBATIM)

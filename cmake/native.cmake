@@ -11,7 +11,7 @@ function(mirelo_geometry_library name)
   add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
                              ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_FLOAT_FLAGS} -O2)
+  target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS})
   target_compile_options(${name} PUBLIC ${ARGN})
   target_link_options(${name} PUBLIC ${ARGN})
 endfunction()

@@ -10,17 +10,40 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 # Host-side programs link the C and C++ runtimes statically so that Wine needs no MinGW DLLs.
 set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 
-# Mirelo.dll: every source of plugin/, camera/ and picking/, its string table and export list.
+# Headers of a header-only Linux package for the MinGW compiler, without putting the folder
+# that holds them (with the Linux C library's headers beside them) on its include path: sets
+# <var> to a folder of the build tree in which <name> links to the package's own folder.
+# MIRELO_<NAME>_INCLUDE_DIR, the folder holding <name>/<header>, is found or given.
+function(mirelo_package_headers var name header)
+  string(TOUPPER ${name} upper)
+  set(found MIRELO_${upper}_INCLUDE_DIR)
+  find_path(${found} ${name}/${header} NO_CMAKE_FIND_ROOT_PATH
+            DOC "The folder holding ${name}/${header}")
+  if(NOT ${found})
+    message(FATAL_ERROR "${name}/${header} not found: run scripts/install-deps or set ${found}")
+  endif()
+  set(folder ${CMAKE_BINARY_DIR}/include-${name})
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${${found}}/${name} ${folder}/${name} SYMBOLIC)
+  set(${var} ${folder} PARENT_SCOPE)
+endfunction()
+
+# Mirelo.dll: the sources of plugin/, camera/ and picking/, its string table and export list.
 # The sources form an object library so that tests of internal functions link the very same
 # objects as the DLL.
-file(GLOB MIRELO_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/camera/*.cpp
-     ${CMAKE_SOURCE_DIR}/picking/*.cpp)
-add_library(mirelo_objects OBJECT ${MIRELO_SOURCES})
+add_library(
+  mirelo_objects OBJECT
+  camera/camera_queries.cpp camera/camera_record.cpp camera/convert_2d_to_3d.cpp
+  camera/convert_3d_to_2d.cpp camera/matrix4_elements.cpp camera/matrix_capture.cpp
+  camera/screen_point.cpp camera/screen_ray.cpp camera/set_projection_matrix.cpp
+  picking/intersect_limb.cpp picking/intersect_matrix.cpp picking/pick_limb.cpp
+  picking/pick_matrix.cpp picking/pick_ray.cpp picking/pick_result.cpp picking/ray_triangle.cpp
+  plugin/binding.cpp plugin/entry_points.cpp plugin/host_pick_result.cpp plugin/host_vector3.cpp
+  plugin/missing_module.cpp)
 target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 # The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.
-set(MIRELO_DLL_FLAGS -O2 -msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-exceptions
-    -fno-rtti -fno-asynchronous-unwind-tables ${MIRELO_FLOAT_FLAGS})
+set(MIRELO_DLL_FLAGS -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
+    -fno-asynchronous-unwind-tables)
 target_compile_options(mirelo_objects PRIVATE ${MIRELO_DLL_FLAGS} ${MIRELO_WARNINGS} -Werror)
 
 add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
@@ -35,16 +58,14 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in
                ${CMAKE_BINARY_DIR}/generated/mirelo_version.h @ONLY)
 target_sources(Mirelo PRIVATE ${CMAKE_SOURCE_DIR}/resources/version.rc)
 target_include_directories(Mirelo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+include(cmake/python.cmake)
 include(cmake/dist.cmake)
 
 # The stand-in runtime and the tests need Debian's libraries and run under Wine: they are built
 # only when cross-compiling from Linux.
 if(CMAKE_CROSSCOMPILING)
-  set(MIRELO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE @ONLY)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
+  include(cmake/wine-tests.cmake)
+  mirelo_package_headers(MIRELO_GLM_INCLUDE glm glm.hpp)
   add_subdirectory(host)
   add_subdirectory(tests)
   add_subdirectory(bench/commands)
