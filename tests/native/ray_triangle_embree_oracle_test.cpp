@@ -1,8 +1,12 @@
 // Embree as an oracle for the nearest-hit rule with SpatialEdgeTest: over fixed-seed random
 // triangle soups, every segment whose nearest crossing is clear of all boundaries must get the
 // same hit or miss, distance and (when no other crossing is close) triangle from both.
-#include <embree3/rtcore.h>
 #include <gtest/gtest.h>
+#if MIRELO_EMBREE_MAJOR >= 4
+#include <embree4/rtcore.h>
+#else
+#include <embree3/rtcore.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -106,8 +110,6 @@ struct EmbreeHit {
 };
 
 EmbreeHit EmbreeNearest(const EmbreeScene& s, const Segment& g) {
-  RTCIntersectContext context;
-  rtcInitIntersectContext(&context);
   RTCRayHit rayHit = {};
   rayHit.ray.org_x = g.start.x;
   rayHit.ray.org_y = g.start.y;
@@ -120,7 +122,13 @@ EmbreeHit EmbreeNearest(const EmbreeScene& s, const Segment& g) {
   rayHit.ray.mask = ~0u;
   rayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
   rayHit.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+#if MIRELO_EMBREE_MAJOR >= 4
+  rtcIntersect1(s.scene, &rayHit);  // the default arguments: every hit, no filter
+#else
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
   rtcIntersect1(s.scene, &context, &rayHit);
+#endif
   if (rayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID) return {false, 0, 0};
   const double length = LengthD(ToDouble(g.segment));
   return {true, static_cast<float>(rayHit.ray.tfar * length), rayHit.hit.primID};
