@@ -16,6 +16,10 @@ set(MIRELO_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 file(GLOB MIRELO_SOURCES CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/plugin/*.cpp ${CMAKE_SOURCE_DIR}/camera/*.cpp
      ${CMAKE_SOURCE_DIR}/picking/*.cpp)
+if(NOT MIRELO_SIMD)
+  list(REMOVE_ITEM MIRELO_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle_x4.cpp
+       ${CMAKE_SOURCE_DIR}/plugin/cpu_features.cpp)
+endif()
 add_library(mirelo_objects OBJECT ${MIRELO_SOURCES})
 target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 # The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.

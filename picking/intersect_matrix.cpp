@@ -4,6 +4,7 @@
 #include "picking/host_mesh.h"
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
+#include "picking/triangle_batch.h"
 #include "plugin/commands.h"
 #include "plugin/float_bits.h"
 #include "plugin/host_binding.h"
@@ -37,17 +38,22 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
   const int vertexCount = HostCall(host.getNumVertices, matrix);
   // No vertex data (a number that names no matrix) means no triangles.
   const int triangleCount = vertices != nullptr ? vertexCount / 2 : 0;
+  // Four triangles, two tiles, to a batch.
+  TriangleBatch batch = {};
   for (int i = 0; i < triangleCount; ++i) {
     // Triangle i is the first (i even) or the second (i odd) of tile i / 2: vertices 2i,
     // 2i + 1 and 2i + 2 or 2i - 2, so the two share the tile's diagonal.
     const int third = i % 2 == 0 ? 2 * i + 2 : 2 * i - 2;
     // A count of 4m + 2 would take the last triangle one record past the data.
     if (third >= vertexCount) continue;
-    const Vec3f a = WorldPosition(vertices[2 * i], position);
-    const Vec3f b = WorldPosition(vertices[2 * i + 1], position);
-    const Vec3f c = WorldPosition(vertices[third], position);
-    OfferTriangle(&search, i, start, segment, a, b, c, InsideTest::HorizontalEdgeTest);
+    AddToBatch(&batch, i, WorldPosition(vertices[2 * i], position),
+               WorldPosition(vertices[2 * i + 1], position),
+               WorldPosition(vertices[third], position));
+    if (batch.count == kBatchWidth) {
+      OfferBatch(&search, &batch, start, segment, InsideTest::HorizontalEdgeTest);
+    }
   }
+  if (batch.count > 0) OfferBatch(&search, &batch, start, segment, InsideTest::HorizontalEdgeTest);
   // The kept hit, already in world space; all zeros when nothing was hit.
   pickPolyRecord = {search.polyNumber, search.normal.x, search.normal.y, search.normal.z,
                     search.planeD};
