@@ -28,4 +28,7 @@ mirelo_geometry_library(mirelo_geometry_sanitized ${MIRELO_SANITIZE})
 
 add_subdirectory(tests/native)
 add_subdirectory(fuzz)
-add_subdirectory(bench)
+# The benchmarks set the 4-wide kernel beside the scalar one.
+if(MIRELO_SIMD)
+  add_subdirectory(bench)
+endif()

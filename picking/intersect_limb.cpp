@@ -71,11 +71,12 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
     AddToBatch(&batch, i, VertexPosition(vertices, k.a), VertexPosition(vertices, k.b),
                VertexPosition(vertices, k.c));
     if (batch.count == kBatchWidth) {
-      OfferBatch(search, &batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
+      OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
+      batch.count = 0;
     }
   }
   if (batch.count > 0) {
-    OfferBatch(search, &batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
+    OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
   }
 }
 

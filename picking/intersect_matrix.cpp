@@ -50,10 +50,11 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
                WorldPosition(vertices[2 * i + 1], position),
                WorldPosition(vertices[third], position));
     if (batch.count == kBatchWidth) {
-      OfferBatch(&search, &batch, start, segment, InsideTest::HorizontalEdgeTest);
+      OfferBatch(&search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+      batch.count = 0;
     }
   }
-  if (batch.count > 0) OfferBatch(&search, &batch, start, segment, InsideTest::HorizontalEdgeTest);
+  if (batch.count > 0) OfferBatch(&search, batch, start, segment, InsideTest::HorizontalEdgeTest);
   // The kept hit, already in world space; all zeros when nothing was hit.
   pickPolyRecord = {search.polyNumber, search.normal.x, search.normal.y, search.normal.z,
                     search.planeD};

@@ -45,17 +45,15 @@ void OfferLanesOneByOne(NearestHit* search, const TriangleBatch& batch, const Ve
 
 }  // namespace
 
-void OfferBatch(NearestHit* search, TriangleBatch* batch, const Vec3f& start, const Vec3f& segment,
-                InsideTest form) {
+void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                const Vec3f& segment, InsideTest form) {
 #if MIRELO_SIMD
   if (selectedKernel == TriangleKernel::Sse2) {
-    OfferLanesTogether(search, *batch, start, segment, form);
-    batch->count = 0;
+    OfferLanesTogether(search, batch, start, segment, form);
     return;
   }
 #endif
-  OfferLanesOneByOne(search, *batch, start, segment, form);
-  batch->count = 0;
+  OfferLanesOneByOne(search, batch, start, segment, form);
 }
 
 #if MIRELO_SIMD

@@ -33,9 +33,9 @@ inline void AddToBatch(TriangleBatch* batch, int index, const Vec3f& a, const Ve
   batch->number[lane] = index;
 }
 
-// Offers the batch's triangles to search in lane order, then empties the batch.
-void OfferBatch(NearestHit* search, TriangleBatch* batch, const Vec3f& start, const Vec3f& segment,
-                InsideTest form);
+// Offers the batch's triangles to search in lane order.
+void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                const Vec3f& segment, InsideTest form);
 
 #if MIRELO_SIMD
 // Which kernel OfferBatch runs: the 4-wide one unless the processor lacks SSE2.

@@ -225,9 +225,12 @@ NearestHit BatchedSearch(const Probe& probe, const std::vector<Triangle>& soup, 
   TriangleBatch batch = {};
   for (size_t i = 0; i < soup.size(); ++i) {
     AddToBatch(&batch, int(i), soup[i].a, soup[i].b, soup[i].c);
-    if (batch.count == kBatchWidth) OfferBatch(&search, &batch, probe.start, probe.segment, form);
+    if (batch.count == kBatchWidth) {
+      OfferBatch(&search, batch, probe.start, probe.segment, form);
+      batch.count = 0;
+    }
   }
-  if (batch.count > 0) OfferBatch(&search, &batch, probe.start, probe.segment, form);
+  if (batch.count > 0) OfferBatch(&search, batch, probe.start, probe.segment, form);
   SelectTriangleKernel(TriangleKernel::Sse2);
   return search;
 }
@@ -313,12 +316,12 @@ TEST(BatchedNearestHit, PaddingLanesAreNeverKeptAndNumbersAreKept) {
     for (int i = 0; i < kBatchWidth; ++i)
       AddToBatch(&batch, 10 + i, nearFloor.a, nearFloor.b, nearFloor.c);
     NearestHit unused = BeginNearestHit(segment);
-    OfferBatch(&unused, &batch, start, segment, InsideTest::SpatialEdgeTest);
-    EXPECT_EQ(batch.count, 0);
+    OfferBatch(&unused, batch, start, segment, InsideTest::SpatialEdgeTest);
+    batch.count = 0;
 
     NearestHit search = BeginNearestHit(segment);
     AddToBatch(&batch, 7, floor.a, floor.b, floor.c);
-    OfferBatch(&search, &batch, start, segment, InsideTest::SpatialEdgeTest);
+    OfferBatch(&search, batch, start, segment, InsideTest::SpatialEdgeTest);
     EXPECT_EQ(search.polyNumber, 8);
     EXPECT_EQ(search.nearest, 9.0f);
   }
