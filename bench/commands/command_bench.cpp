@@ -9,8 +9,10 @@
 
 #include "bench/commands/bench_context.h"
 #include "bench/commands/host_costs.h"
+#include "bench/commands/kernel_choice.h"
 #include "bench/commands/limb_bench.h"
 #include "bench/commands/per_call_bench.h"
+#include "bench/commands/soup_kernels.h"
 #include "bench/commands/terrain_bench.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
   bench::BenchIntersectLimb(context, host);
   bench::BenchPickLimb(context);
   bench::BenchTerrain(context);
+  const double soupReferenceNs = bench::BenchSoupKernels(context);
+  bench::BenchKernelChoice(context, host, soupReferenceNs);
   bench::BenchPerCallCommands(context);
 
   // Counting again changes nothing; it says how many allocators the DLL imports.
