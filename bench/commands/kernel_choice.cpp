@@ -108,7 +108,7 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
       "The commands with each kernel, in this process: the plug-in's objects linked in, "
       "the same scenes, timed in turns",
       {"command", "scene", "4-wide us", "scalar us", "4-wide / scalar", "4-wide ns/tri",
-       "MT ns/tri", "4-wide / MT"});
+       "/ soup MT", "same-tri MT ns", "/ same-tri MT"});
 
   const auto intersectLimb = [](int object, const Segment& s) {
     return ZR_Basic3D_IntersectLimb(object, 0, s.from.x, s.from.y, s.from.z, s.to.x, s.to.y,
@@ -185,8 +185,10 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
              Fixed(limbPick.timing.ratio, 2) + "x", "", "", "", ""});
   table.Print();
   std::printf(
-      "  us per call or per pick; MT: Moller-Trumbore's nearest-hit rule over the same "
-      "triangles and segments; * the mesh repeats its triangles\n");
+      "  us per call or per pick; soup MT: Moller-Trumbore per triangle on the soup above (%s ns, "
+      "its lowest figure); same-tri MT: its nearest-hit rule over the same triangles and "
+      "segments; * the mesh repeats its triangles\n",
+      Fixed(soupReferenceNs, 1).c_str());
   UnbindHost();
 
   context.goals.push_back(
