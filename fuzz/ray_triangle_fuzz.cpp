@@ -57,8 +57,6 @@ bool SameBits(const NearestHit& p, const NearestHit& q) {
   return std::memcmp(&p, &q, sizeof p) == 0;
 }
 
-bool SameBits(float p, float q) { return std::memcmp(&p, &q, sizeof p) == 0; }
-
 // The search over the batch's triangles, offered four at a time with the selected kernel.
 NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const TriangleBatch* all,
                          int batches, InsideTest form) {
@@ -68,6 +66,8 @@ NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const Triangl
 }
 
 #if MIRELO_SIMD
+bool SameBits(float p, float q) { return std::memcmp(&p, &q, sizeof p) == 0; }
+
 // Every used lane of batch, hit or not, as the scalar kernel sees it with the same best.
 void RequireLanesMatchScalar(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
                              InsideTest form, float best) {

@@ -58,6 +58,4 @@ void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& sta
 
 #if MIRELO_SIMD
 void SelectTriangleKernel(TriangleKernel kernel) { selectedKernel = kernel; }
-
-TriangleKernel SelectedTriangleKernel() { return selectedKernel; }
 #endif

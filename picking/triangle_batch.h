@@ -41,5 +41,4 @@ void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& sta
 // Which kernel OfferBatch runs: the 4-wide one unless the processor lacks SSE2.
 enum class TriangleKernel { Scalar, Sse2 };
 void SelectTriangleKernel(TriangleKernel kernel);
-TriangleKernel SelectedTriangleKernel();
 #endif

@@ -2,6 +2,7 @@
 // scalar kernel: run from the plug-in's own objects, whose kernel the test selects, on terrains
 // and limb meshes of every form whose triangle counts are not all multiples of four, with
 // repeated heights and copies of triangles for ties, and triangles that name missing vertices.
+// Also the SSE2 check that chooses the kernel at load, against Windows' own answer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "picking/pick_result.h"
 #include "picking/triangle_batch.h"
 #include "plugin/commands.h"
+#include "plugin/cpu_features.h"
 #include "plugin/host_binding.h"
 #include "tests/native/ray_triangle_random.h"
 
@@ -45,6 +47,10 @@ bool ExpectKernelsAgree(Command command, const std::string& label) {
   EXPECT_TRUE(wide == scalar) << label << ": polygon " << wide.poly.polyNumber << " against "
                               << scalar.poly.polyNumber;
   return wide.poly.polyNumber != 0;
+}
+
+TEST(ProcessorFeatures, Sse2AsWindowsReportsIt) {
+  EXPECT_EQ(ProcessorHasSse2(), IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0);
 }
 
 class KernelChoice : public ::testing::Test {
