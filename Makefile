@@ -44,9 +44,10 @@ fuzz: configure
 	@cmake -S . -B $(NAT_BUILD) -DMIRELO_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
 	@cmake --build $(NAT_BUILD) -j$(JOBS) --target ray_triangle_fuzz_run
 
-# Benchmarks: the ray-triangle kernel natively, then the whole commands in the 32-bit DLL under
-# Wine (figures in docs/performance.md). The Wine part fails when a command allocates or an
-# intersection disagrees with the bare kernel; its speed goals are printed, not enforced.
+# Benchmarks: the scalar and 4-wide ray-triangle kernels natively, then the kernels and the
+# whole commands in the 32-bit DLL under Wine (figures in docs/performance.md). The Wine part
+# fails when a command allocates, an intersection disagrees with the bare kernel or the two
+# kernels disagree; its speed goals are printed, not enforced.
 bench: build
 	@$(NAT_BUILD)/bench/ray_triangle_bench
 	@scripts/wine-session start $(WIN_BUILD)

@@ -1,6 +1,7 @@
-// Runs the benchmarks with the console report, then prints the cost of RayTriangleTest over
-// Moller-Trumbore's for each pair of benchmarks named <case>/RayTriangleTest and
-// <case>/MollerTrumbore, from the time per triangle of their fastest runs.
+// Runs the benchmarks with the console report, then prints, from the time per triangle of their
+// fastest runs, the cost of RayTriangleTest and of its 4-wide form over Moller-Trumbore's and of
+// the 4-wide form over RayTriangleTest's, for each case run as <case>/RayTriangleTest,
+// <case>/RayTriangleTestX4 and <case>/MollerTrumbore.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 namespace {
 
 const std::string kKernelName = "/RayTriangleTest";
+const std::string kWideKernelName = "/RayTriangleTestX4";
 const std::string kReferenceName = "/MollerTrumbore";
 
 // The console report of each benchmark's fastest run, whose time per triangle it keeps.
@@ -34,16 +36,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    std::printf("\nRayTriangleTest / MollerTrumbore, time per triangle:\n");
-    for (const auto& [name, kernel] : perTriangle_) {
+    std::printf(
+        "\nTime per triangle: RayTriangleTest (scalar), RayTriangleTestX4 (4-wide) and "
+        "MollerTrumbore (reference)\n");
+    std::printf("  %-30s %9s %9s %9s %9s %9s %9s\n", "case", "scalar", "4-wide", "reference",
+                "sc/ref", "4w/ref", "4w/sc");
+    for (const auto& [name, scalar] : perTriangle_) {
       if (name.size() <= kKernelName.size() ||
           name.compare(name.size() - kKernelName.size(), kKernelName.size(), kKernelName) != 0)
         continue;
       const std::string prefix = name.substr(0, name.size() - kKernelName.size());
+      const auto wide = perTriangle_.find(prefix + kWideKernelName);
       const auto reference = perTriangle_.find(prefix + kReferenceName);
-      if (reference == perTriangle_.end()) continue;
-      std::printf("  %-30s %6.2f ns / %6.2f ns = %.2fx\n", prefix.c_str(), kernel * 1e9,
-                  reference->second * 1e9, kernel / reference->second);
+      if (wide == perTriangle_.end() || reference == perTriangle_.end()) continue;
+      std::printf("  %-30s %6.2f ns %6.2f ns %6.2f ns %8.2fx %8.2fx %8.2fx\n", prefix.c_str(),
+                  scalar * 1e9, wide->second * 1e9, reference->second * 1e9,
+                  scalar / reference->second, wide->second / reference->second,
+                  wide->second / scalar);
     }
   }
 

@@ -1,95 +1,52 @@
-// RayTriangleTest against Moller-Trumbore over the one-million-triangle soup: one segment per
-// iteration run over every triangle, as the bare call and as the intersection commands run it
-// (the nearest-hit rule), for segments that mostly miss and segments that often hit.
+// RayTriangleTest, its 4-wide form and Moller-Trumbore over the one-million-triangle soup: one
+// segment per iteration run over every triangle, as the bare call and as the intersection
+// commands run it (the nearest-hit rule), for segments that mostly miss and segments that often
+// hit. The 4-wide kernel reads the same triangles, four to a batch.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/fastest_run.h"
-#include "bench/moller_trumbore.h"
-#include "bench/triangle_soup.h"
-#include "picking/ray_triangle.h"
+#include "bench/soup_passes.h"
 
 namespace {
 
-using Soup = std::vector<SoupTriangle>;
+// The soup as each kernel reads it, built before any benchmark is timed.
+struct SoupData {
+  const Soup& soup;
+  const BatchedSoup& batches;
+};
 
-// Each pass runs one segment over the whole soup and returns how many tests reported a hit.
-int KernelBareCall(const SoupSegment& s, const Soup& soup) {
-  const float best = BeginNearestHit(s.segment).best;
-  int hits = 0;
-  for (const SoupTriangle& t : soup) {
-    TriangleHit hit;
-    if (RayTriangleTest(s.start, s.segment, t.a, t.b, t.c, InsideTest::SpatialEdgeTest, best,
-                        &hit)) {
-      ++hits;
-    }
-  }
-  return hits;
+const SoupData& Data() {
+  static const BatchedSoup batches = BatchesOf(TriangleSoup());
+  static const SoupData data = {TriangleSoup(), batches};
+  return data;
 }
 
-int MollerTrumboreBareCall(const SoupSegment& s, const Soup& soup) {
-  int hits = 0;
-  for (const SoupTriangle& t : soup) {
-    float along;
-    if (MollerTrumboreSegment(s.start, s.segment, t.a, t.b, t.c, 1.0f, &along)) ++hits;
-  }
-  return hits;
-}
-
-int KernelNearestHit(const SoupSegment& s, const Soup& soup) {
-  NearestHit search = BeginNearestHit(s.segment);
-  int hits = 0;
-  for (size_t i = 0; i < soup.size(); ++i) {
-    const SoupTriangle& t = soup[i];
-    if (OfferTriangle(&search, static_cast<int>(i), s.start, s.segment, t.a, t.b, t.c,
-                      InsideTest::SpatialEdgeTest)) {
-      ++hits;
-    }
-  }
-  benchmark::DoNotOptimize(search);
-  return hits;
-}
-
-// The same rule for Moller-Trumbore: a hit no farther than the nearest so far is kept.
-int MollerTrumboreNearestHit(const SoupSegment& s, const Soup& soup) {
-  float nearest = 1.0f;
-  int kept = 0;
-  int hits = 0;
-  for (size_t i = 0; i < soup.size(); ++i) {
-    const SoupTriangle& t = soup[i];
-    float along;
-    if (MollerTrumboreSegment(s.start, s.segment, t.a, t.b, t.c, nearest, &along)) {
-      nearest = along;
-      kept = static_cast<int>(i) + 1;
-      ++hits;
-    }
-  }
-  benchmark::DoNotOptimize(nearest);
-  benchmark::DoNotOptimize(kept);
-  return hits;
-}
-
-using Pass = int (*)(const SoupSegment&, const Soup&);
+using Pass = int (*)(const SoupSegment&, const SoupData&);
 using SegmentSet = const std::vector<SoupSegment>& (*)();
 
-void BM_Soup(benchmark::State& state, Pass pass, SegmentSet segmentSet) {
-  const Soup& soup = TriangleSoup();
+// A bare call's result is its count of hits, reported per segment.
+void BM_Soup(benchmark::State& state, Pass pass, bool bare, SegmentSet segmentSet) {
+  const SoupData& data = Data();
   const std::vector<SoupSegment>& segments = segmentSet();
   size_t next = 0;
   double hits = 0;
   for (auto _ : state) {
-    hits += pass(segments[next], soup);
+    const int result = pass(segments[next], data);
+    benchmark::DoNotOptimize(result);
+    hits += result;
     next = (next + 1) % segments.size();
   }
-  const double tests = static_cast<double>(state.iterations()) * static_cast<double>(soup.size());
+  const double tests =
+      static_cast<double>(state.iterations()) * static_cast<double>(data.soup.size());
   state.counters["per_triangle"] =
       benchmark::Counter(tests, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+  if (bare) state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
 }
 
-// Named soup/<segments>/<loop>/<kernel>; the main program pairs the two kernels by name.
+// Named soup/<segments>/<loop>/<kernel>; the main program pairs the kernels by name.
 const bool kRegistered = [] {
   struct Named {
     const char* name;
@@ -101,15 +58,26 @@ const bool kRegistered = [] {
     Pass pass;
   };
   const Named sets[] = {{"mostly_miss", MostlyMissSegments}, {"often_hit", OftenHitSegments}};
-  const Loop loops[] = {{"bare_call", "RayTriangleTest", KernelBareCall},
-                        {"bare_call", "MollerTrumbore", MollerTrumboreBareCall},
-                        {"nearest_hit", "RayTriangleTest", KernelNearestHit},
-                        {"nearest_hit", "MollerTrumbore", MollerTrumboreNearestHit}};
+  const Loop loops[] = {
+      {"bare_call", "RayTriangleTest",
+       [](const SoupSegment& s, const SoupData& d) { return ScalarBareCall(s, d.soup); }},
+      {"bare_call", "RayTriangleTestX4",
+       [](const SoupSegment& s, const SoupData& d) { return X4BareCall(s, d.batches); }},
+      {"bare_call", "MollerTrumbore",
+       [](const SoupSegment& s, const SoupData& d) { return MollerTrumboreBareCall(s, d.soup); }},
+      {"nearest_hit", "RayTriangleTest",
+       [](const SoupSegment& s, const SoupData& d) { return ScalarNearestHit(s, d.soup); }},
+      {"nearest_hit", "RayTriangleTestX4",
+       [](const SoupSegment& s, const SoupData& d) { return X4NearestHit(s, d.batches); }},
+      {"nearest_hit", "MollerTrumbore",
+       [](const SoupSegment& s, const SoupData& d) { return MollerTrumboreNearestHit(s, d.soup); }},
+  };
   for (const Named& set : sets) {
     for (const Loop& loop : loops) {
       const std::string name =
           std::string("soup/") + set.name + "/" + loop.loop + "/" + loop.kernel;
-      benchmark::RegisterBenchmark(name.c_str(), BM_Soup, loop.pass, set.set)
+      benchmark::RegisterBenchmark(name.c_str(), BM_Soup, loop.pass,
+                                   std::string(loop.loop) == "bare_call", set.set)
           ->Iterations(kSoupSegmentCount)
           ->Unit(benchmark::kMillisecond)
           ->Apply(ReportFastestRun);

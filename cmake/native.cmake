@@ -6,10 +6,15 @@ find_package(Threads REQUIRED)
 set(MIRELO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all
                     -fno-omit-frame-pointer)
 
+set(MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
+    ${CMAKE_SOURCE_DIR}/picking/triangle_batch.cpp ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
+if(MIRELO_SIMD)
+  list(APPEND MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle_x4.cpp)
+endif()
+
 # The geometry library; extra arguments are flags for it and for every program linking it.
 function(mirelo_geometry_library name)
-  add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
-                             ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
+  add_library(${name} STATIC ${MIRELO_GEOMETRY_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS})
   target_compile_options(${name} PUBLIC ${ARGN})
@@ -23,4 +28,7 @@ mirelo_geometry_library(mirelo_geometry_sanitized ${MIRELO_SANITIZE})
 
 add_subdirectory(tests/native)
 add_subdirectory(fuzz)
-add_subdirectory(bench)
+# The benchmarks set the 4-wide kernel beside the scalar one.
+if(MIRELO_SIMD)
+  add_subdirectory(bench)
+endif()

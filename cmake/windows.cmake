@@ -38,8 +38,11 @@ add_library(
   camera/screen_point.cpp camera/screen_ray.cpp camera/set_projection_matrix.cpp
   picking/intersect_limb.cpp picking/intersect_matrix.cpp picking/pick_limb.cpp
   picking/pick_matrix.cpp picking/pick_ray.cpp picking/pick_result.cpp picking/ray_triangle.cpp
-  plugin/binding.cpp plugin/entry_points.cpp plugin/host_pick_result.cpp plugin/host_vector3.cpp
-  plugin/missing_module.cpp)
+  picking/triangle_batch.cpp plugin/binding.cpp plugin/entry_points.cpp
+  plugin/host_pick_result.cpp plugin/host_vector3.cpp plugin/missing_module.cpp)
+if(MIRELO_SIMD)
+  target_sources(mirelo_objects PRIVATE picking/ray_triangle_x4.cpp plugin/cpu_features.cpp)
+endif()
 target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 # The host calls with 4-byte stack alignment; no exceptions, no RTTI, no C++ runtime DLL.
 set(MIRELO_DLL_FLAGS -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
@@ -68,5 +71,7 @@ if(CMAKE_CROSSCOMPILING)
   mirelo_package_headers(MIRELO_GLM_INCLUDE glm glm.hpp)
   add_subdirectory(host)
   add_subdirectory(tests)
-  add_subdirectory(bench/commands)
+  if(MIRELO_SIMD)
+    add_subdirectory(bench/commands)
+  endif()
 endif()

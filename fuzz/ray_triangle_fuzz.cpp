@@ -1,6 +1,7 @@
 // libFuzzer target for RayTriangleTest and the nearest-hit rule on arbitrary float bits,
-// NaN and infinity included: nothing may crash, and every reported hit must lie strictly
-// beyond the start and no farther than the best allowed.
+// NaN and infinity included: nothing may crash, every reported hit must lie strictly beyond
+// the start and no farther than the best allowed, and the 4-wide kernel and the batched rule
+// must give exactly the scalar kernel's bits.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,10 @@
 #include <cstring>
 
 #include "picking/ray_triangle.h"
+#include "picking/triangle_batch.h"
+#if MIRELO_SIMD
+#include "picking/ray_triangle_x4.h"
+#endif
 
 namespace {
 
@@ -52,6 +57,39 @@ bool SameBits(const NearestHit& p, const NearestHit& q) {
   return std::memcmp(&p, &q, sizeof p) == 0;
 }
 
+// The search over the batch's triangles, offered four at a time with the selected kernel.
+NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const TriangleBatch* all,
+                         int batches, InsideTest form) {
+  NearestHit search = BeginNearestHit(segment);
+  for (int i = 0; i < batches; ++i) OfferBatch(&search, all[i], start, segment, form);
+  return search;
+}
+
+#if MIRELO_SIMD
+bool SameBits(float p, float q) { return std::memcmp(&p, &q, sizeof p) == 0; }
+
+// Every used lane of batch, hit or not, as the scalar kernel sees it with the same best.
+void RequireLanesMatchScalar(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
+                             InsideTest form, float best) {
+  BatchHits hits;
+  const unsigned lanes = RayTriangleTestX4(start, segment, batch, form, best, &hits);
+  for (int lane = 0; lane < batch.count; ++lane) {
+    const Vec3f a = {batch.ax[lane], batch.ay[lane], batch.az[lane]};
+    const Vec3f b = {batch.bx[lane], batch.by[lane], batch.bz[lane]};
+    const Vec3f c = {batch.cx[lane], batch.cy[lane], batch.cz[lane]};
+    TriangleHit hit;
+    const bool scalar = RayTriangleTest(start, segment, a, b, c, form, best, &hit);
+    Require(scalar == (((lanes >> lane) & 1) != 0), "the 4-wide kernel's verdict differs");
+    if (!scalar) continue;
+    Require(SameBits(hits.q[lane], hit.q) && SameBits(hits.normalX[lane], hit.normal.x) &&
+                SameBits(hits.normalY[lane], hit.normal.y) &&
+                SameBits(hits.normalZ[lane], hit.normal.z) &&
+                SameBits(hits.planeD[lane], hit.planeD),
+            "the 4-wide kernel's q, normal or plane constant differs");
+  }
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -64,11 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const Vec3f segment = input.NextPoint();
   const float freeBest = input.Next();
 
+  constexpr int kMaxTriangles = 64;
+  TriangleBatch batches[kMaxTriangles / kBatchWidth] = {};
+  int filled = 0;
   NearestHit search = BeginNearestHit(segment);
-  for (int index = 0; index < 64 && input.Has(9); ++index) {
+  for (int index = 0; index < kMaxTriangles && input.Has(9); ++index) {
     const Vec3f a = input.NextPoint();
     const Vec3f b = input.NextPoint();
     const Vec3f c = input.NextPoint();
+    AddToBatch(&batches[index / kBatchWidth], index, a, b, c);
+    filled = index / kBatchWidth + 1;
 
     TriangleHit hit;
     if (RayTriangleTest(start, segment, a, b, c, form, freeBest, &hit)) {
@@ -92,6 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       Require(SameBits(before, search), "a rejected triangle changed the search");
     }
   }
+#if MIRELO_SIMD
+  for (int i = 0; i < filled; ++i)
+    RequireLanesMatchScalar(start, segment, batches[i], form, freeBest);
+  SelectTriangleKernel(TriangleKernel::Scalar);
+  Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
+          "the batched rule with the scalar kernel keeps another hit");
+  SelectTriangleKernel(TriangleKernel::Sse2);
+#endif
+  Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
+          "the batched rule keeps another hit than the sequential one");
   Require(!(NearestHitDistance(search) < 0) && !std::isnan(NearestHitDistance(search)),
           "nearest distance negative or not a number");
   return 0;

@@ -7,6 +7,7 @@
 #include "picking/host_mesh.h"
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
+#include "picking/triangle_batch.h"
 #include "plugin/commands.h"
 #include "plugin/host_binding.h"
 #include "plugin/host_vector3.h"
@@ -48,9 +49,10 @@ struct VertexNumbers {
   uint32_t a, b, c;
 };
 
-// Offers triangles 0 to primitiveCount - 1, whose vertex numbers numbersOf(i) gives. The host
-// fills the offset map for each triangle. A triangle naming a vertex at or above vertexCount is
-// skipped; it keeps its number.
+// Offers triangles 0 to primitiveCount - 1, whose vertex numbers numbersOf(i) gives, four at a
+// time. The host fills the offset map for each triangle, and the triangle's vertices are read
+// right after its own call. A triangle naming a vertex at or above vertexCount is skipped; it
+// keeps its number.
 template <class NumbersOf>
 void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segment,
                     NearestHit* search) {
@@ -59,14 +61,20 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
   const float* vertices = mesh.vertexData;
   const uint32_t vertexCount = mesh.vertexCount;
   const int32_t count = mesh.primitiveCount;
+  TriangleBatch batch = {};
   for (int32_t i = 0; i < count; ++i) {
     HostCall(hostBinding.basic3d.getFVFValueOffsetMap, fvf, &offsetMap);
     const VertexNumbers k = numbersOf(uint32_t(i));
     if (k.a >= vertexCount || k.b >= vertexCount || k.c >= vertexCount) continue;
-    const Vec3f a = VertexPosition(vertices, k.a);
-    const Vec3f b = VertexPosition(vertices, k.b);
-    const Vec3f c = VertexPosition(vertices, k.c);
-    OfferTriangle(search, i, segment.start, segment.vector, a, b, c, InsideTest::SpatialEdgeTest);
+    AddToBatch(&batch, i, VertexPosition(vertices, k.a), VertexPosition(vertices, k.b),
+               VertexPosition(vertices, k.c));
+    if (batch.count == kBatchWidth) {
+      OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
+      batch.count = 0;
+    }
+  }
+  if (batch.count > 0) {
+    OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
   }
 }
 

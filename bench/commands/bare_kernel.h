@@ -1,6 +1,7 @@
 // The bare kernel the intersection commands are compared with: the nearest-hit rule run with
-// OfferTriangle over triangles already taken out of their mesh, with no host call, no index
-// and no vertex format to read. Compiled with the DLL's own flags.
+// OfferTriangle (the scalar kernel) over triangles already taken out of their mesh, with no host
+// call, no index and no vertex format to read; and the Moller-Trumbore reference over the same
+// triangles. Compiled with the DLL's own flags.
 #pragma once
 
 #include <cstddef>
@@ -15,5 +16,9 @@ struct Triangle {
 
 NearestHit NearestHitOver(const Triangle* triangles, size_t count, const Vec3f& start,
                           const Vec3f& segment, InsideTest form);
+
+// The same nearest-hit rule with the Moller-Trumbore reference test; the kept triangle's number.
+int MollerTrumboreOver(const Triangle* triangles, size_t count, const Vec3f& start,
+                       const Vec3f& segment);
 
 }  // namespace bench

@@ -1,16 +1,19 @@
 // `make bench`, the Windows half: times Mirelo.dll's commands in the stand-in runtime under
-// Wine, compares the intersections with the bare kernel, counts the allocator calls the DLL
-// makes while timed, and prints the goals with their verdicts.
+// Wine, compares the intersections with the bare kernel, times the commands with each triangle
+// kernel (from the plug-in's objects linked in) and the kernels on the soup, counts the
+// allocator calls the DLL makes while timed, and prints the goals with their verdicts.
 // Usage: command_bench [--plugin PATH]: another build of Mirelo.dll, to compare two builds.
-// Exit codes: 0 done; 1 a command allocated or disagreed with the bare kernel; 2 bad command
-// line; 3 cannot load the runtime or the plug-in.
+// Exit codes: 0 done; 1 a command allocated or disagreed with the bare kernel, or the kernels
+// disagreed; 2 bad command line; 3 cannot load the runtime or the plug-in.
 #include <cstdio>
 #include <string>
 
 #include "bench/commands/bench_context.h"
 #include "bench/commands/host_costs.h"
+#include "bench/commands/kernel_choice.h"
 #include "bench/commands/limb_bench.h"
 #include "bench/commands/per_call_bench.h"
+#include "bench/commands/soup_kernels.h"
 #include "bench/commands/terrain_bench.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
   bench::BenchIntersectLimb(context, host);
   bench::BenchPickLimb(context);
   bench::BenchTerrain(context);
+  const double soupReferenceNs = bench::BenchSoupKernels(context);
+  bench::BenchKernelChoice(context, host, soupReferenceNs);
   bench::BenchPerCallCommands(context);
 
   // Counting again changes nothing; it says how many allocators the DLL imports.
@@ -51,11 +56,12 @@ int main(int argc, char** argv) {
   }
   allocations.Print();
   context.goals.push_back({"no command allocates while timed", !allocated, ""});
-  context.goals.push_back({"every intersection agrees with the bare kernel (distance and polygon)",
-                           context.wrongResults == 0,
-                           context.wrongResults == 0
-                               ? ""
-                               : bench::Count(context.wrongResults) + " results differ, above"});
+  context.goals.push_back(
+      {"every intersection agrees with the bare kernel (distance and polygon), "
+       "and the two kernels with each other",
+       context.wrongResults == 0,
+       context.wrongResults == 0 ? ""
+                                 : bench::Count(context.wrongResults) + " results differ, above"});
   bench::PrintGoals(context.goals);
   return allocated || context.wrongResults != 0 ? 1 : 0;
 }

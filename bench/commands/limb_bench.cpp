@@ -6,32 +6,16 @@
 #include <cstdio>
 
 #include "bench/commands/intersection_figures.h"
-#include "bench/commands/limb_meshes.h"
 #include "bench/commands/screen_picks.h"
 
 namespace bench {
 namespace {
-
-using IntersectLimb = double(__cdecl*)(int object, int limb, float x, float y, float z, float toX,
-                                       float toY, float toZ);
-using PickLimb = int(__cdecl*)(int camera, int x, int y, int object, int limbStart, int limbEnd);
 
 constexpr uint32_t kXyz = 0x002;
 constexpr int kLimbObject = 1;  // at the origin, unturned: its limb's space is world space
 constexpr int kSizes[] = {1000, 10000, 100000, 400000};
 constexpr MeshForm kForms[] = {MeshForm::DirectList, MeshForm::IndexedList, MeshForm::Strip,
                                MeshForm::Fan};
-
-void SetMesh(const Context& context, int object, int limb, const LimbMesh& mesh) {
-  const uint16_t* indices = mesh.indices.empty() ? nullptr : mesh.indices.data();
-  if (context.basic3d.setLimbMesh(object, limb, kXyz, mesh.vertices.data(), mesh.vertexCount(),
-                                  indices, uint32_t(mesh.indices.size()), mesh.primitiveType,
-                                  mesh.primitiveCount) != 1) {
-    std::fprintf(stderr, "command_bench: the host refused a mesh of %d triangles\n",
-                 mesh.primitiveCount);
-    std::exit(3);
-  }
-}
 
 double Intersect(IntersectLimb command, int limb, const Segment& s) {
   return command(kLimbObject, limb, s.from.x, s.from.y, s.from.z, s.to.x, s.to.y, s.to.z);
@@ -68,6 +52,31 @@ CallCosts MeasureCallCosts(Context& context, IntersectLimb intersect) {
 }
 
 }  // namespace
+
+void SetMesh(const Context& context, int object, int limb, const LimbMesh& mesh) {
+  const uint16_t* indices = mesh.indices.empty() ? nullptr : mesh.indices.data();
+  if (context.basic3d.setLimbMesh(object, limb, kXyz, mesh.vertices.data(), mesh.vertexCount(),
+                                  indices, uint32_t(mesh.indices.size()), mesh.primitiveType,
+                                  mesh.primitiveCount) != 1) {
+    std::fprintf(stderr, "command_bench: the host refused a mesh of %d triangles\n",
+                 mesh.primitiveCount);
+    std::exit(3);
+  }
+}
+
+void MakeSphereGrid(const Context& context, int object, int side) {
+  constexpr int kRings = 8, kSegments = 12;
+  static_assert(2 * kRings * kSegments == kSphereTriangles, "two triangles per ring segment");
+  context.basic3d.makeObject(object);
+  context.basic3d.positionObject(object, 0.0f, 0.0f, 40.0f);
+  const float spacing = 40.0f / float(side);
+  for (int limb = 0; limb < side * side; ++limb) {
+    context.basic3d.addLimb(object);
+    context.basic3d.setLimbSphere(object, limb, 0.45f * spacing, kRings, kSegments);
+    context.basic3d.offsetLimb(object, limb, -20.0f + spacing * (float(limb % side) + 0.5f),
+                               -20.0f + spacing * (float(limb / side) + 0.5f), 0.0f);
+  }
+}
 
 void BenchIntersectLimb(Context& context, const HostCosts& host) {
   const auto intersect = context.Command<IntersectLimb>("ZR_Basic3D_IntersectLimb");
@@ -129,30 +138,22 @@ void BenchIntersectLimb(Context& context, const HostCosts& host) {
 
 void BenchPickLimb(Context& context) {
   const auto pick = context.Command<PickLimb>("ZR_Basic3D_PickLimb");
-  constexpr int kRings = 8, kSegments = 12;  // 192 triangles a limb
   constexpr int kPointsPerSide = 8;
-  Table table("ZR PICK LIMB: camera 0 (640 x 480) on spheres of 192 triangles in a square, " +
-                  Count(kPointsPerSide * kPointsPerSide) + " screen points",
+  Table table("ZR PICK LIMB: camera 0 (640 x 480) on spheres of " + Count(kSphereTriangles) +
+                  " triangles in a square, " + Count(kPointsPerSide * kPointsPerSide) +
+                  " screen points",
               {"limbs", "triangles", "picks hit", "us per pick", "us per limb", "allocations"});
   int object = 10;
   for (int side : {1, 2, 4, 8}) {
     ++object;
     const int limbs = side * side;
-    context.basic3d.makeObject(object);
-    context.basic3d.positionObject(object, 0.0f, 0.0f, 40.0f);
-    const float spacing = 40.0f / float(side);
-    for (int limb = 0; limb < limbs; ++limb) {
-      context.basic3d.addLimb(object);
-      context.basic3d.setLimbSphere(object, limb, 0.45f * spacing, kRings, kSegments);
-      context.basic3d.offsetLimb(object, limb, -20.0f + spacing * (float(limb % side) + 0.5f),
-                                 -20.0f + spacing * (float(limb / side) + 0.5f), 0.0f);
-    }
+    MakeSphereGrid(context, object, side);
     const PickFigures figures =
         MeasurePicks(context, "ZR PICK LIMB", kPointsPerSide,
                      [&](int x, int y) { return pick(0, x, y, object, 0, limbs - 1) >= 0; });
     const double perPick = figures.secondsPerPick * 1e6;
-    table.Row({Count(limbs), Count(limbs * 2 * kRings * kSegments), figures.HitCell(),
-               Fixed(perPick, 1), Fixed(perPick / limbs, 2), Count(figures.allocations)});
+    table.Row({Count(limbs), Count(limbs * kSphereTriangles), figures.HitCell(), Fixed(perPick, 1),
+               Fixed(perPick / limbs, 2), Count(figures.allocations)});
   }
   table.Print();
 }

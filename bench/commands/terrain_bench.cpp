@@ -12,11 +12,6 @@
 namespace bench {
 namespace {
 
-using IntersectMatrix = double(__cdecl*)(int matrix, float x, float y, float z, float toX,
-                                         float toY, float toZ);
-using PickMatrix = int(__cdecl*)(int camera, int x, int y, int matrixStart, int matrixEnd);
-
-constexpr int kPickCamera = 3;
 constexpr int kPointsPerSide = 4;
 
 struct MatrixReader {
@@ -39,8 +34,11 @@ MatrixReader ReaderOf(const host::Runtime& runtime) {
           runtime.ModuleExport<bool(__cdecl*)(int)>(host::kMatrix, "?UnlockVertexData@@YA_NH@Z")};
 }
 
+}  // namespace
+
 // Tile j's records 4j to 4j + 3 make triangles (4j, 4j + 1, 4j + 2) and (4j + 2, 4j + 3, 4j).
-std::vector<Triangle> TrianglesOf(const MatrixReader& reader, int matrix) {
+std::vector<Triangle> TerrainTriangles(const host::Runtime& runtime, int matrix) {
+  const MatrixReader reader = ReaderOf(runtime);
   const Vec3f p = {FloatOf(reader.positionX(matrix)), FloatOf(reader.positionY(matrix)),
                    FloatOf(reader.positionZ(matrix))};
   reader.lock(matrix);
@@ -57,6 +55,13 @@ std::vector<Triangle> TrianglesOf(const MatrixReader& reader, int matrix) {
   }
   reader.unlock(matrix);
   return triangles;
+}
+
+void MakeTerrainCamera(const Context& context) {
+  context.camera.make(kPickCamera);
+  context.camera.position(kPickCamera, 0.0f, 60.0f, -90.0f);
+  context.camera.pointAt(kPickCamera, 0.0f, 0.0f, 0.0f);
+  context.camera.setRange(kPickCamera, 1.0f, 500.0f);
 }
 
 void MakeTerrain(const Context& context, int matrix, int tiles) {
@@ -76,16 +81,10 @@ void MakeTerrain(const Context& context, int matrix, int tiles) {
   }
 }
 
-}  // namespace
-
 void BenchTerrain(Context& context) {
   const auto intersect = context.Command<IntersectMatrix>("ZR_Matrix_IntersectMatrix");
   const auto pick = context.Command<PickMatrix>("ZR_Matrix_PickMatrix");
-  const MatrixReader reader = ReaderOf(context.runtime);
-  context.camera.make(kPickCamera);
-  context.camera.position(kPickCamera, 0.0f, 60.0f, -90.0f);
-  context.camera.pointAt(kPickCamera, 0.0f, 0.0f, 0.0f);
-  context.camera.setRange(kPickCamera, 1.0f, 500.0f);
+  MakeTerrainCamera(context);
 
   Table intersections = IntersectionTable(
       "ZR INTERSECT MATRIX: one terrain matrix, the same 8 segments, against the bare kernel");
@@ -104,7 +103,7 @@ void BenchTerrain(Context& context) {
         [intersect, matrix](const Segment& s) {
           return intersect(matrix, s.from.x, s.from.y, s.from.z, s.to.x, s.to.y, s.to.z);
         },
-        TrianglesOf(reader, matrix), InsideTest::HorizontalEdgeTest));
+        TerrainTriangles(context.runtime, matrix), InsideTest::HorizontalEdgeTest));
     AddIntersectionRow(&intersections, label, bySize.back());
 
     const PickFigures figures =

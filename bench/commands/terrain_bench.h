@@ -2,9 +2,26 @@
 // MATRIX", on terrain matrices of 32 x 32 to 256 x 256 tiles over the wavy surface.
 #pragma once
 
+#include <vector>
+
+#include "bench/commands/bare_kernel.h"
 #include "bench/commands/bench_context.h"
 
 namespace bench {
+
+using IntersectMatrix = double(__cdecl*)(int matrix, float x, float y, float z, float toX,
+                                         float toY, float toZ);
+using PickMatrix = int(__cdecl*)(int camera, int x, int y, int matrixStart, int matrixEnd);
+
+// Camera kPickCamera above the terrain, looking down on it.
+constexpr int kPickCamera = 3;
+void MakeTerrainCamera(const Context& context);
+
+// Terrain matrix number matrix of tiles x tiles over the wavy surface's square.
+void MakeTerrain(const Context& context, int matrix, int tiles);
+
+// The matrix's triangles in world space, as "ZR INTERSECT MATRIX" reads them.
+std::vector<Triangle> TerrainTriangles(const host::Runtime& runtime, int matrix);
 
 void BenchTerrain(Context& context);
 

@@ -1,0 +1,124 @@
+// RayTriangleTest on four triangles at once with SSE2. Each lane repeats the scalar kernel's
+// steps operation for operation, so sums keep their order ((x + y) + z) and every rejection is
+// the same comparison, NaN included. All loads are unaligned: the batch may lie anywhere on a
+// stack that the host aligns to 4 bytes only.
+#include "picking/ray_triangle_x4.h"
+
+#include <emmintrin.h>
+
+namespace {
+
+struct Lanes3 {
+  __m128 x, y, z;
+};
+
+Lanes3 Load(const float* x, const float* y, const float* z) {
+  return {_mm_loadu_ps(x), _mm_loadu_ps(y), _mm_loadu_ps(z)};
+}
+
+Lanes3 Broadcast(const Vec3f& p) { return {_mm_set1_ps(p.x), _mm_set1_ps(p.y), _mm_set1_ps(p.z)}; }
+
+Lanes3 Sub(const Lanes3& p, const Lanes3& q) {
+  return {_mm_sub_ps(p.x, q.x), _mm_sub_ps(p.y, q.y), _mm_sub_ps(p.z, q.z)};
+}
+
+__m128 MulSub(__m128 a, __m128 b, __m128 c, __m128 d) {
+  return _mm_sub_ps(_mm_mul_ps(a, b), _mm_mul_ps(c, d));
+}
+
+Lanes3 Cross(const Lanes3& u, const Lanes3& v) {
+  return {MulSub(u.y, v.z, u.z, v.y), MulSub(u.z, v.x, u.x, v.z), MulSub(u.x, v.y, u.y, v.x)};
+}
+
+__m128 Dot(const Lanes3& u, const Lanes3& v) {
+  return _mm_add_ps(_mm_add_ps(_mm_mul_ps(u.x, v.x), _mm_mul_ps(u.y, v.y)), _mm_mul_ps(u.z, v.z));
+}
+
+// |v| and -v: the sign bit cleared or flipped, as fabs and negation do.
+__m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
+__m128 Negate(__m128 v) { return _mm_xor_ps(_mm_set1_ps(-0.0f), v); }
+
+// v, with 1 in the lanes where v is zero.
+__m128 OneWhereZero(__m128 v) {
+  const __m128 zero = _mm_cmpeq_ps(v, _mm_setzero_ps());
+  return _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, v));
+}
+
+// The lanes where edge p -> q puts h outside: v < -HitEpsilon, so a NaN v does not reject.
+__m128 SpatialEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& normal, const Lanes3& h) {
+  const Lanes3 inward = Cross(normal, Sub(q, p));
+  const __m128 v = Dot(inward, Sub(h, p));
+  return _mm_cmplt_ps(v, _mm_set1_ps(-HitEpsilon));
+}
+
+__m128 SpatialOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const Lanes3& normal,
+                      const Lanes3& h) {
+  return _mm_or_ps(
+      _mm_or_ps(SpatialEdgeRejects(a, b, normal, h), SpatialEdgeRejects(b, c, normal, h)),
+      SpatialEdgeRejects(c, a, normal, h));
+}
+
+// The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
+__m128 HorizontalEdgeRejects(const Lanes3& p, const Lanes3& q, __m128 side, const Lanes3& h) {
+  const __m128 px = _mm_sub_ps(q.x, p.x);
+  const __m128 pz = _mm_sub_ps(q.z, p.z);
+  const __m128 v = _mm_mul_ps(side, MulSub(px, _mm_sub_ps(h.z, p.z), pz, _mm_sub_ps(h.x, p.x)));
+  return _mm_cmpgt_ps(v, _mm_set1_ps(HitEpsilon));
+}
+
+__m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const Lanes3& e1,
+                         const Lanes3& e2, const Lanes3& h) {
+  const __m128 k = MulSub(e1.z, e2.x, e1.x, e2.z);
+  const __m128 side = _mm_div_ps(k, OneWhereZero(Abs(k)));
+  return _mm_or_ps(
+      _mm_or_ps(HorizontalEdgeRejects(a, b, side, h), HorizontalEdgeRejects(b, c, side, h)),
+      HorizontalEdgeRejects(c, a, side, h));
+}
+
+}  // namespace
+
+unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
+                           InsideTest form, float best, BatchHits* hits) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
+  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  const Lanes3 s = Broadcast(start);
+  const Lanes3 d = Broadcast(segment);
+
+  const Lanes3 e1 = Sub(b, a);
+  const Lanes3 e2 = Sub(c, a);
+  const Lanes3 n = Cross(e1, e2);
+  const __m128 length = OneWhereZero(_mm_sqrt_ps(Dot(n, n)));
+  const Lanes3 normal = {_mm_div_ps(n.x, length), _mm_div_ps(n.y, length), _mm_div_ps(n.z, length)};
+  const __m128 planeD = Negate(Dot(normal, a));
+
+  const __m128 den = Dot(normal, d);
+  const __m128 parallel = _mm_cmplt_ps(Abs(den), _mm_set1_ps(HitEpsilon));
+  const __m128 t = _mm_div_ps(Dot(Sub(a, s), normal), den);
+  const __m128 outOfRange =
+      _mm_or_ps(_mm_cmplt_ps(t, _mm_setzero_ps()), _mm_cmpgt_ps(t, _mm_set1_ps(1.0f)));
+
+  const Lanes3 step = {_mm_mul_ps(t, d.x), _mm_mul_ps(t, d.y), _mm_mul_ps(t, d.z)};
+  __m128 q = _mm_mul_ps(step.x, step.x);
+  q = _mm_add_ps(q, _mm_mul_ps(step.y, step.y));
+  q = _mm_add_ps(q, _mm_mul_ps(step.z, step.z));
+  // q > 0 is false for a NaN q, which is therefore rejected.
+  const __m128 beyondStart = _mm_cmpgt_ps(q, _mm_setzero_ps());
+  const __m128 farther = _mm_cmpgt_ps(q, _mm_set1_ps(best));
+
+  const __m128 rejected = _mm_or_ps(_mm_or_ps(parallel, outOfRange), farther);
+  const __m128 candidates = _mm_andnot_ps(rejected, beyondStart);
+  if (_mm_movemask_ps(candidates) == 0) return 0;  // the inside test only when it can matter
+
+  const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
+  const __m128 outside = form == InsideTest::SpatialEdgeTest
+                             ? SpatialOutside(a, b, c, normal, h)
+                             : HorizontalOutside(a, b, c, e1, e2, h);
+  const unsigned lanesHit = unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
+  _mm_storeu_ps(hits->q, q);
+  _mm_storeu_ps(hits->normalX, normal.x);
+  _mm_storeu_ps(hits->normalY, normal.y);
+  _mm_storeu_ps(hits->normalZ, normal.z);
+  _mm_storeu_ps(hits->planeD, planeD);
+  return lanesHit;
+}

@@ -1,0 +1,61 @@
+// The nearest-hit rule over batches of four triangles, with the 4-wide kernel or, where the
+// processor lacks SSE2 or the build leaves it out, the scalar kernel lane by lane.
+#include "picking/triangle_batch.h"
+
+#if MIRELO_SIMD
+#include "picking/ray_triangle_x4.h"
+#endif
+
+namespace {
+
+#if MIRELO_SIMD
+TriangleKernel selectedKernel = TriangleKernel::Sse2;
+
+// The 4-wide test runs against the best at the start of the batch; the lanes that pass are then
+// taken in triangle order, each kept only when its q is no farther than the best so far (so a
+// tie still goes to the later triangle). This keeps exactly what the sequential rule keeps:
+// best only affects the final "q > best" rejection and only shrinks as hits are kept, so a lane
+// rejected against the starting best would be rejected against the later one too, and a lane
+// that passed needs only that last comparison redone with the best it would have met.
+void OfferLanesTogether(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                        const Vec3f& segment, InsideTest form) {
+  BatchHits hits;
+  unsigned lanes = RayTriangleTestX4(start, segment, batch, form, search->best, &hits);
+  lanes &= (1u << batch.count) - 1;  // padding lanes are never kept
+  for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
+    if ((lanes & 1) == 0 || hits.q[lane] > search->best) continue;
+    search->best = hits.q[lane];
+    search->nearest = hits.q[lane];
+    search->polyNumber = batch.number[lane] + 1;
+    search->normal = {hits.normalX[lane], hits.normalY[lane], hits.normalZ[lane]};
+    search->planeD = hits.planeD[lane];
+  }
+}
+#endif
+
+void OfferLanesOneByOne(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                        const Vec3f& segment, InsideTest form) {
+  for (int lane = 0; lane < batch.count; ++lane) {
+    const Vec3f a = {batch.ax[lane], batch.ay[lane], batch.az[lane]};
+    const Vec3f b = {batch.bx[lane], batch.by[lane], batch.bz[lane]};
+    const Vec3f c = {batch.cx[lane], batch.cy[lane], batch.cz[lane]};
+    OfferTriangle(search, batch.number[lane], start, segment, a, b, c, form);
+  }
+}
+
+}  // namespace
+
+void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                const Vec3f& segment, InsideTest form) {
+#if MIRELO_SIMD
+  if (selectedKernel == TriangleKernel::Sse2) {
+    OfferLanesTogether(search, batch, start, segment, form);
+    return;
+  }
+#endif
+  OfferLanesOneByOne(search, batch, start, segment, form);
+}
+
+#if MIRELO_SIMD
+void SelectTriangleKernel(TriangleKernel kernel) { selectedKernel = kernel; }
+#endif

@@ -1,0 +1,331 @@
+// The 4-wide kernel and the batched nearest-hit rule against the scalar kernel, bit for bit:
+// every lane's verdict, q, normal and plane constant, and every search's kept triangle, on a
+// table of tricky triangles and on random soups of every size. Built natively and for 32-bit
+// Windows with the DLL's flags.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "picking/ray_triangle_x4.h"
+#include "picking/triangle_batch.h"
+#include "tests/native/ray_triangle_cases.h"
+#include "tests/native/ray_triangle_random.h"
+
+namespace {
+
+constexpr InsideTest kForms[] = {InsideTest::SpatialEdgeTest, InsideTest::HorizontalEdgeTest};
+
+std::uint32_t Bits(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+float FromBits(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+const char* FormName(InsideTest form) {
+  return form == InsideTest::SpatialEdgeTest ? "spatial" : "horizontal";
+}
+
+struct Probe {
+  Vec3f start, segment;
+  float best;
+};
+
+// Every lane of a batch of four against RayTriangleTest on that lane's triangle.
+void ExpectLanesMatchScalar(const Probe& probe, const Triangle (&lanes)[kBatchWidth],
+                            InsideTest form, const std::string& label) {
+  TriangleBatch batch = {};
+  for (int lane = 0; lane < kBatchWidth; ++lane) {
+    AddToBatch(&batch, lane, lanes[lane].a, lanes[lane].b, lanes[lane].c);
+  }
+  BatchHits hits;
+  const unsigned hitLanes =
+      RayTriangleTestX4(probe.start, probe.segment, batch, form, probe.best, &hits);
+  for (int lane = 0; lane < kBatchWidth; ++lane) {
+    SCOPED_TRACE(label + " " + FormName(form) + " lane " + std::to_string(lane));
+    TriangleHit hit;
+    const bool scalar = RayTriangleTest(probe.start, probe.segment, lanes[lane].a, lanes[lane].b,
+                                        lanes[lane].c, form, probe.best, &hit);
+    ASSERT_EQ(((hitLanes >> lane) & 1) != 0, scalar);
+    if (!scalar) continue;
+    EXPECT_EQ(Bits(hits.q[lane]), Bits(hit.q));
+    EXPECT_EQ(Bits(hits.normalX[lane]), Bits(hit.normal.x));
+    EXPECT_EQ(Bits(hits.normalY[lane]), Bits(hit.normal.y));
+    EXPECT_EQ(Bits(hits.normalZ[lane]), Bits(hit.normal.z));
+    EXPECT_EQ(Bits(hits.planeD[lane]), Bits(hit.planeD));
+  }
+}
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kDenormal = 0x1p-140f;
+
+// Triangles the case table does not have, probed by every case's segment: denormal, infinite
+// and huge coordinates, a sloping triangle seen edge-on from above, and one whose normal
+// overflows.
+const Triangle kExtraTriangles[] = {
+    {{0, 2, 0}, {kDenormal, 2, 0}, {0, 2, kDenormal}},
+    {{0, kDenormal, 0}, {4, 2 * kDenormal, 0}, {0, 0, 4}},
+    {{0, 2, 0}, {kInf, 2, 0}, {0, 2, 4}},
+    {{0, 2, 0}, {4, -kInf, 0}, {0, 2, 4}},
+    {{0, 2, 0}, {4, 2, 0}, {0, 2, kNaN}},
+    {{-1e30f, 2, -1e30f}, {1e30f, 2, -1e30f}, {-1e30f, 2, 1e30f}},
+    {{0, 0, 0}, {4, 4, 0}, {4, 4, 0.0001f}},
+    {{0, -10, 0}, {4, 10, 0}, {0, 10, 4}},
+};
+
+// Segments the case table does not have, in the same probe form: nearly parallel to kFloor
+// (|N.d| just above and below HitEpsilon), from inside the band past an edge, with infinite,
+// NaN and denormal components, and with a best of NaN and of 0.
+const Probe kExtraProbes[] = {
+    {{1, 2.0000006f, 1}, {0, -1.2e-6f, 0}, kOpenBest},
+    {{1, 2.0000004f, 1}, {0, -0.9e-6f, 0}, kOpenBest},
+    {{-1e-7f, 5, 1}, {1e-7f, -6, 0}, kOpenBest},
+    {{1, 5, 1}, {0, -kInf, 0}, kOpenBest},
+    {{1, 5, 1}, {kNaN, -6, 0}, kOpenBest},
+    {{kDenormal, 5, kDenormal}, {0, -6, 0}, kOpenBest},
+    {{1, 5, 1}, {0, -6, 0}, kNaN},
+    {{1, 5, 1}, {0, -6, 0}, 0},
+    {{1, 2 + 0x1p-22f, 1}, {0, -1, 0}, kOpenBest},
+};
+
+// The triangles of the case table and the extra ones, in one list.
+std::vector<Triangle> TrickyTriangles() {
+  std::vector<Triangle> triangles;
+  for (const RayTriangleCase& c : kRayTriangleCases) triangles.push_back(c.triangle);
+  for (const Triangle& t : kExtraTriangles) triangles.push_back(t);
+  return triangles;
+}
+
+std::vector<Probe> TrickyProbes() {
+  std::vector<Probe> probes;
+  for (const RayTriangleCase& c : kRayTriangleCases)
+    probes.push_back({c.start, SegmentOf(c), c.best});
+  for (const Probe& p : kExtraProbes) probes.push_back(p);
+  return probes;
+}
+
+TEST(RayTriangleX4, TrickyTrianglesInEveryLaneGiveTheScalarBits) {
+  const std::vector<Triangle> triangles = TrickyTriangles();
+  const std::vector<Probe> probes = TrickyProbes();
+  for (size_t p = 0; p < probes.size(); ++p) {
+    // Each triangle visits every lane, beside three others.
+    for (size_t first = 0; first < triangles.size(); ++first) {
+      Triangle lanes[kBatchWidth];
+      for (int lane = 0; lane < kBatchWidth; ++lane) {
+        lanes[lane] = triangles[(first + size_t(lane) * 7) % triangles.size()];
+      }
+      for (InsideTest form : kForms) {
+        ExpectLanesMatchScalar(probes[p], lanes, form,
+                               "probe " + std::to_string(p) + " first " + std::to_string(first));
+      }
+    }
+  }
+}
+
+TEST(RayTriangleX4, EveryCaseHitsInItsLaneAsTheTableSays) {
+  for (const RayTriangleCase& c : kRayTriangleCases) {
+    for (InsideTest form : kForms) {
+      if (!(c.forms & (form == InsideTest::SpatialEdgeTest ? kSpatial : kHorizontal))) continue;
+      for (int lane = 0; lane < kBatchWidth; ++lane) {
+        SCOPED_TRACE(std::string(c.name) + " lane " + std::to_string(lane));
+        TriangleBatch batch = {};
+        for (int k = 0; k < kBatchWidth; ++k) {
+          // The other lanes hold a triangle far off to the side, which nothing hits.
+          const Triangle& t =
+              k == lane ? c.triangle : Triangle{{90, 90, 90}, {91, 90, 90}, {90, 91, 90}};
+          AddToBatch(&batch, k, t.a, t.b, t.c);
+        }
+        BatchHits hits;
+        const unsigned hitLanes =
+            RayTriangleTestX4(c.start, SegmentOf(c), batch, form, c.best, &hits);
+        ASSERT_EQ(hitLanes, c.hit ? 1u << lane : 0u);
+        if (!c.hit) continue;
+        EXPECT_EQ(hits.q[lane], c.q);
+        EXPECT_EQ(hits.normalX[lane], c.normal.x);
+        EXPECT_EQ(hits.normalY[lane], c.normal.y);
+        EXPECT_EQ(hits.normalZ[lane], c.normal.z);
+        EXPECT_EQ(hits.planeD[lane], c.planeD);
+      }
+    }
+  }
+}
+
+// Any 32 bits: NaN, infinity, denormals and every exponent, the way the fuzzer feeds them.
+float AnyFloat(Random* random) { return FromBits(std::uint32_t(NextBits(random))); }
+
+// Quarters from -32 to 32: many exact hits on edges and vertices, t of 0 and 1, and ties.
+float SmallQuarter(Random* random) { return float(std::int8_t(NextBits(random))) * 0.25f; }
+
+TEST(RayTriangleX4, RandomLanesGiveTheScalarBits) {
+  Random random = {0xB47C4};
+  for (int round = 0; round < 20000; ++round) {
+    const int kind = round % 3;
+    const auto draw = [&] { return kind == 0 ? AnyFloat(&random) : SmallQuarter(&random); };
+    const auto point = [&] {
+      const float x = draw();
+      const float y = draw();
+      const float z = draw();
+      return Vec3f{x, y, z};
+    };
+    Probe probe;
+    Triangle lanes[kBatchWidth];
+    if (kind == 2) {
+      // Aimed segments, each lane's triangle with its own near miss or hit of the shared one.
+      const SegmentTriangle s =
+          round % 2 == 0 ? AimedSegment(&random) : ScaledAimedSegment(&random);
+      probe = {s.start, s.segment, BeginNearestHit(s.segment).best};
+      lanes[0] = {s.a, s.b, s.c};
+      for (int lane = 1; lane < kBatchWidth; ++lane) {
+        const SegmentTriangle other = AimedSegment(&random);
+        lanes[lane] = {other.a, other.b, other.c};
+      }
+    } else {
+      probe.start = point();
+      probe.segment = point();
+      probe.best = round % 4 == 0 ? draw() : BeginNearestHit(probe.segment).best;
+      for (Triangle& t : lanes) {
+        t.a = point();
+        t.b = point();
+        t.c = point();
+      }
+    }
+    for (InsideTest form : kForms) {
+      ExpectLanesMatchScalar(probe, lanes, form, "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The search that offering soup one triangle at a time gives.
+NearestHit SequentialSearch(const Probe& probe, const std::vector<Triangle>& soup,
+                            InsideTest form) {
+  NearestHit search = BeginNearestHit(probe.segment);
+  for (size_t i = 0; i < soup.size(); ++i) {
+    OfferTriangle(&search, int(i), probe.start, probe.segment, soup[i].a, soup[i].b, soup[i].c,
+                  form);
+  }
+  return search;
+}
+
+// The same search through batches of four, the last one short, with the kernel selected.
+NearestHit BatchedSearch(const Probe& probe, const std::vector<Triangle>& soup, InsideTest form,
+                         TriangleKernel kernel) {
+  SelectTriangleKernel(kernel);
+  NearestHit search = BeginNearestHit(probe.segment);
+  TriangleBatch batch = {};
+  for (size_t i = 0; i < soup.size(); ++i) {
+    AddToBatch(&batch, int(i), soup[i].a, soup[i].b, soup[i].c);
+    if (batch.count == kBatchWidth) {
+      OfferBatch(&search, batch, probe.start, probe.segment, form);
+      batch.count = 0;
+    }
+  }
+  if (batch.count > 0) OfferBatch(&search, batch, probe.start, probe.segment, form);
+  SelectTriangleKernel(TriangleKernel::Sse2);
+  return search;
+}
+
+void ExpectSameSearch(const NearestHit& batched, const NearestHit& sequential) {
+  EXPECT_EQ(batched.polyNumber, sequential.polyNumber);
+  EXPECT_EQ(Bits(batched.best), Bits(sequential.best));
+  EXPECT_EQ(Bits(batched.nearest), Bits(sequential.nearest));
+  EXPECT_EQ(Bits(batched.normal.x), Bits(sequential.normal.x));
+  EXPECT_EQ(Bits(batched.normal.y), Bits(sequential.normal.y));
+  EXPECT_EQ(Bits(batched.normal.z), Bits(sequential.normal.z));
+  EXPECT_EQ(Bits(batched.planeD), Bits(sequential.planeD));
+}
+
+void ExpectBothKernelsMatchSequential(const Probe& probe, const std::vector<Triangle>& soup,
+                                      const std::string& label) {
+  for (InsideTest form : kForms) {
+    SCOPED_TRACE(label + " " + FormName(form));
+    const NearestHit sequential = SequentialSearch(probe, soup, form);
+    ExpectSameSearch(BatchedSearch(probe, soup, form, TriangleKernel::Sse2), sequential);
+    ExpectSameSearch(BatchedSearch(probe, soup, form, TriangleKernel::Scalar), sequential);
+  }
+}
+
+TEST(BatchedNearestHit, RandomSoupsOfEverySizeKeepTheSequentialHit) {
+  Random random = {0x50C5};
+  for (int size = 1; size <= 41; ++size) {
+    for (int round = 0; round < 30; ++round) {
+      std::vector<Triangle> soup;
+      std::vector<SegmentTriangle> aims;
+      for (int i = 0; i < size; ++i) {
+        const SegmentTriangle s = AimedSegment(&random);
+        aims.push_back(s);
+        soup.push_back({s.a, s.b, s.c});
+      }
+      const SegmentTriangle& aim = aims[size_t(round) % aims.size()];
+      ExpectBothKernelsMatchSequential(
+          {aim.start, aim.segment, 0}, soup,
+          "size " + std::to_string(size) + " round " + std::to_string(round));
+    }
+  }
+}
+
+// Stacks of horizontal floors that one vertical segment crosses at a few heights, repeated in
+// shuffled order: many hits per batch, exact ties between copies in one batch and across
+// batches, and nearer hits following farther ones.
+TEST(BatchedNearestHit, StackedFloorsWithTiesKeepTheSequentialHit) {
+  Random random = {0x71E5};
+  const Probe probe = {{1, 9, 1}, {0, -10, 0}, 0};
+  for (int size = 1; size <= 24; ++size) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<Triangle> soup;
+      for (int i = 0; i < size; ++i) {
+        const float y = float(NextBits(&random) % 4);
+        const bool reversed = NextBits(&random) % 2 == 0;
+        soup.push_back(reversed ? Triangle{{0, y, 0}, {0, y, 4}, {4, y, 0}}
+                                : Triangle{{0, y, 0}, {4, y, 0}, {0, y, 4}});
+      }
+      ExpectBothKernelsMatchSequential(
+          probe, soup, "size " + std::to_string(size) + " round " + std::to_string(round));
+    }
+  }
+}
+
+TEST(BatchedNearestHit, TrickyTrianglesKeepTheSequentialHit) {
+  const std::vector<Triangle> triangles = TrickyTriangles();
+  const std::vector<Probe> probes = TrickyProbes();
+  for (size_t p = 0; p < probes.size(); ++p) {
+    ExpectBothKernelsMatchSequential(probes[p], triangles, "probe " + std::to_string(p));
+  }
+}
+
+// Padding lanes hold whatever the last full batch left; a short batch must not keep them,
+// and its triangles keep the numbers they were given, gaps included.
+TEST(BatchedNearestHit, PaddingLanesAreNeverKeptAndNumbersAreKept) {
+  const Triangle floor = {{0, 2, 0}, {4, 2, 0}, {0, 2, 4}};
+  const Triangle nearFloor = {{0, 4, 0}, {4, 4, 0}, {0, 4, 4}};
+  const Vec3f start = {1, 5, 1};
+  const Vec3f segment = {0, -6, 0};
+  for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Scalar}) {
+    SelectTriangleKernel(kernel);
+    TriangleBatch batch = {};
+    for (int i = 0; i < kBatchWidth; ++i)
+      AddToBatch(&batch, 10 + i, nearFloor.a, nearFloor.b, nearFloor.c);
+    NearestHit unused = BeginNearestHit(segment);
+    OfferBatch(&unused, batch, start, segment, InsideTest::SpatialEdgeTest);
+    batch.count = 0;
+
+    NearestHit search = BeginNearestHit(segment);
+    AddToBatch(&batch, 7, floor.a, floor.b, floor.c);
+    OfferBatch(&search, batch, start, segment, InsideTest::SpatialEdgeTest);
+    EXPECT_EQ(search.polyNumber, 8);
+    EXPECT_EQ(search.nearest, 9.0f);
+  }
+  SelectTriangleKernel(TriangleKernel::Sse2);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Both intersections and both picks give the same bits with the 4-wide kernel as with the
+// scalar kernel: run from the plug-in's own objects, whose kernel the test selects, on terrains
+// and limb meshes of every form whose triangle counts are not all multiples of four, with
+// repeated heights and copies of triangles for ties, and triangles that name missing vertices.
+// Also the SSE2 check that chooses the kernel at load, against Windows' own answer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/runtime/scene_api.h"
+#include "picking/pick_result.h"
+#include "picking/triangle_batch.h"
+#include "plugin/commands.h"
+#include "plugin/cpu_features.h"
+#include "plugin/host_binding.h"
+#include "tests/native/ray_triangle_random.h"
+
+namespace {
+
+// A command's result and the polygon it left, as bits.
+struct Result {
+  std::uint64_t distance;
+  PickPolyRecord poly;
+  bool operator==(const Result& other) const {
+    return distance == other.distance && std::memcmp(&poly, &other.poly, sizeof poly) == 0;
+  }
+};
+
+template <class Command>
+Result Run(TriangleKernel kernel, Command command) {
+  SelectTriangleKernel(kernel);
+  const double distance = command();
+  SelectTriangleKernel(TriangleKernel::Sse2);
+  Result result = {0, pickPolyRecord};
+  std::memcpy(&result.distance, &distance, sizeof distance);
+  return result;
+}
+
+// Runs command with each kernel; both must agree. Returns whether it hit.
+template <class Command>
+bool ExpectKernelsAgree(Command command, const std::string& label) {
+  const Result wide = Run(TriangleKernel::Sse2, command);
+  const Result scalar = Run(TriangleKernel::Scalar, command);
+  EXPECT_TRUE(wide == scalar) << label << ": polygon " << wide.poly.polyNumber << " against "
+                              << scalar.poly.polyNumber;
+  return wide.poly.polyNumber != 0;
+}
+
+TEST(ProcessorFeatures, Sse2AsWindowsReportsIt) {
+  EXPECT_EQ(ProcessorHasSse2(), IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0);
+}
+
+class KernelChoice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(runtime_.error(), "");
+    BindHost(&runtime_.coreData());
+  }
+  void TearDown() override { UnbindHost(); }
+
+  host::Runtime runtime_{host::UnboundOptions()};
+  Random random_ = {0xC401CE};
+};
+
+TEST_F(KernelChoice, TerrainIntersectionsAndPicksAgree) {
+  const host::MatrixScene matrix = host::MatrixSceneOf(runtime_);
+  ASSERT_EQ(matrix.make(1, 14.0f, 10.0f, 7, 5), 1);  // 70 triangles
+  matrix.position(1, -7.0f, 0.5f, -5.0f);
+  for (int gz = 0; gz <= 5; ++gz) {
+    for (int gx = 0; gx <= 7; ++gx) {
+      matrix.setHeight(1, gx, gz, float(NextBits(&random_) % 3) * 0.5f);  // flat runs, ties
+    }
+  }
+  const host::CameraScene camera = host::CameraSceneOf(runtime_);
+  ASSERT_EQ(camera.make(1), 1);
+  camera.position(1, 0.0f, 12.0f, -14.0f);
+  camera.pointAt(1, 0.0f, 0.0f, 0.0f);
+
+  int hits = 0;
+  // The real count, a count of 4m + 2 that drops the last triangle, and shorter odd counts.
+  for (int count : {-1, 138, 137, 21, 10}) {
+    ASSERT_EQ(matrix.overrideVertexCount(1, count), 1);
+    for (int i = 0; i < 300; ++i) {
+      const Vec3f from = UniformPoint(&random_, -8, 8);
+      const Vec3f to = UniformPoint(&random_, -8, 8);
+      hits += ExpectKernelsAgree(
+          [&] {
+            return ZR_Matrix_IntersectMatrix(1, from.x, 4 + from.y, from.z, to.x, to.y - 4, to.z);
+          },
+          "count " + std::to_string(count) + " segment " + std::to_string(i));
+    }
+    for (int x = 0; x < 640; x += 37) {
+      for (int y = 0; y < 480; y += 41) {
+        ExpectKernelsAgree([&] { return double(ZR_Matrix_PickMatrix(1, x, y, 1, 1)); },
+                           "pick at " + std::to_string(x) + ", " + std::to_string(y));
+      }
+    }
+  }
+  EXPECT_GT(hits, 300);  // the segments do reach the terrain
+}
+
+struct MeshForm {
+  const char* name;
+  int primitiveType;
+  bool indexed;
+};
+
+TEST_F(KernelChoice, LimbIntersectionsAndPicksAgreeInEveryMeshForm) {
+  const host::Basic3DScene basic3d = host::Basic3DSceneOf(runtime_);
+  ASSERT_EQ(basic3d.makeObject(1), 1);
+  basic3d.positionObject(1, 1.0f, -2.0f, 3.0f);
+  basic3d.rotateObject(1, 20.0f, 35.0f, -10.0f);
+  ASSERT_EQ(basic3d.addLimb(1), 0);
+  const host::CameraScene camera = host::CameraSceneOf(runtime_);
+  ASSERT_EQ(camera.make(1), 1);
+  camera.position(1, 0.0f, 0.0f, -20.0f);
+  camera.pointAt(1, 1.0f, -2.0f, 3.0f);
+
+  constexpr MeshForm kForms[] = {
+      {"list", 4, false}, {"indexed list", 4, true}, {"strip", 5, true}, {"fan", 6, true}};
+  int hits = 0;
+  for (const MeshForm& form : kForms) {
+    for (int triangles = 1; triangles <= 14; ++triangles) {
+      // Few distinct vertices on a coarse grid: shared edges, repeated triangles, ties.
+      const int indexCount = form.primitiveType == 4 ? 3 * triangles : triangles + 2;
+      const int vertexCount = form.indexed ? 12 : 3 * triangles;
+      std::vector<float> vertices;
+      for (int k = 0; k < vertexCount; ++k) {
+        for (int axis = 0; axis < 3; ++axis) {
+          vertices.push_back(float(int(NextBits(&random_) % 9) - 4));
+        }
+      }
+      // An index or two past the vertices: those triangles are skipped and keep their numbers.
+      std::vector<std::uint16_t> indices;
+      for (int k = 0; k < indexCount; ++k) {
+        indices.push_back(std::uint16_t(NextBits(&random_) % (vertexCount + (k % 9 == 8))));
+      }
+      ASSERT_EQ(basic3d.setLimbMesh(1, 0, 0x002, vertices.data(), std::uint32_t(vertexCount),
+                                    form.indexed ? indices.data() : nullptr,
+                                    form.indexed ? std::uint32_t(indexCount) : 0,
+                                    form.primitiveType, triangles),
+                1);
+      for (int i = 0; i < 60; ++i) {
+        const Vec3f from = UniformPoint(&random_, -12, 12);
+        const Vec3f to = UniformPoint(&random_, -12, 12);
+        hits += ExpectKernelsAgree(
+            [&] {
+              return ZR_Basic3D_IntersectLimb(1, 0, from.x, from.y, from.z, to.x, to.y, to.z);
+            },
+            std::string(form.name) + " of " + std::to_string(triangles) + ", segment " +
+                std::to_string(i));
+      }
+      for (int x = 0; x < 640; x += 71) {
+        for (int y = 0; y < 480; y += 53) {
+          ExpectKernelsAgree([&] { return double(ZR_Basic3D_PickLimb(1, x, y, 1, 0, 0)); },
+                             std::string(form.name) + " pick");
+        }
+      }
+    }
+  }
+  EXPECT_GT(hits, 150);
+}
+
+}  // namespace
