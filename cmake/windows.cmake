@@ -62,12 +62,13 @@ configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in
                ${CMAKE_BINARY_DIR}/generated/mirelo_version.h @ONLY)
 target_sources(Mirelo PRIVATE ${CMAKE_SOURCE_DIR}/resources/version.rc)
 target_include_directories(Mirelo PRIVATE ${CMAKE_BINARY_DIR}/generated)
-include(cmake/python.cmake)
-include(cmake/dist.cmake)
 
-# The stand-in runtime and the tests need Debian's libraries and run under Wine: they are built
-# only when cross-compiling from Linux.
+# The stand-in runtime, the tests and the release archive need Debian's libraries and tools and
+# run under Wine: they are built only when cross-compiling from Linux, so that a build on
+# Windows itself needs nothing beyond MinGW and CMake.
 if(CMAKE_CROSSCOMPILING)
+  include(cmake/python.cmake)
+  include(cmake/dist.cmake)
   include(cmake/wine-tests.cmake)
   mirelo_package_headers(MIRELO_GLM_INCLUDE glm glm.hpp)
   add_subdirectory(host)
