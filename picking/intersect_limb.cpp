@@ -50,9 +50,9 @@ struct VertexNumbers {
 };
 
 // Offers triangles 0 to primitiveCount - 1, whose vertex numbers numbersOf(i) gives, four at a
-// time. The host fills the offset map for each triangle, and the triangle's vertices are read
-// right after its own call. A triangle naming a vertex at or above vertexCount is skipped; it
-// keeps its number.
+// time to the 4-wide kernel, one by one to the scalar kernel. The host fills the offset map for
+// each triangle, and the triangle's vertices are read right after its own call. A triangle naming a
+// vertex at or above vertexCount is skipped; it keeps its number.
 template <class NumbersOf>
 void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segment,
                     NearestHit* search) {
@@ -61,13 +61,20 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
   const float* vertices = mesh.vertexData;
   const uint32_t vertexCount = mesh.vertexCount;
   const int32_t count = mesh.primitiveCount;
+  const bool fourWide = FourWideKernelSelected();
   TriangleBatch batch = {};
   for (int32_t i = 0; i < count; ++i) {
     HostCall(hostBinding.basic3d.getFVFValueOffsetMap, fvf, &offsetMap);
     const VertexNumbers k = numbersOf(uint32_t(i));
     if (k.a >= vertexCount || k.b >= vertexCount || k.c >= vertexCount) continue;
-    AddToBatch(&batch, i, VertexPosition(vertices, k.a), VertexPosition(vertices, k.b),
-               VertexPosition(vertices, k.c));
+    const Vec3f a = VertexPosition(vertices, k.a);
+    const Vec3f b = VertexPosition(vertices, k.b);
+    const Vec3f c = VertexPosition(vertices, k.c);
+    if (!fourWide) {
+      OfferTriangle(search, i, segment.start, segment.vector, a, b, c, InsideTest::SpatialEdgeTest);
+      continue;
+    }
+    AddToBatch(&batch, i, a, b, c);
     if (batch.count == kBatchWidth) {
       OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
       batch.count = 0;

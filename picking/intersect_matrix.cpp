@@ -10,25 +10,88 @@
 #include "plugin/host_binding.h"
 #include "plugin/missing_module.h"
 
+#if MIRELO_SIMD
+#include <xmmintrin.h>
+#endif
+
 namespace {
 
 Vec3f WorldPosition(const MatrixVertex& vertex, const Vec3f& position) {
   return {position.x + vertex.x, position.y - vertex.negatedHeight, position.z + vertex.z};
 }
 
-// Tiles j and j + 1 from records 4j to 4j + 7 as one batch: triangles 2j to 2j + 3, each
-// tile's (4j, 4j + 1, 4j + 2) and (4j + 2, 4j + 3, 4j). Each record is read and moved into
-// world space once.
-void BatchTwoTiles(const MatrixVertex* records, const Vec3f& position, int firstTriangle,
-                   TriangleBatch* batch) {
-  Vec3f w[2 * kBatchWidth];
-  for (int k = 0; k < 2 * kBatchWidth; ++k) w[k] = WorldPosition(records[k], position);
-  batch->count = 0;
-  AddToBatch(batch, firstTriangle, w[0], w[1], w[2]);
-  AddToBatch(batch, firstTriangle + 1, w[2], w[3], w[0]);
-  AddToBatch(batch, firstTriangle + 2, w[4], w[5], w[6]);
-  AddToBatch(batch, firstTriangle + 3, w[6], w[7], w[4]);
+// Offers triangles first to count - 1 one by one. Triangle i is the first (i even) or the
+// second (i odd) of tile i / 2: vertices 2i, 2i + 1 and 2i + 2 or 2i - 2, so the two share the
+// tile's diagonal.
+void OfferTrianglesFrom(int first, int count, const MatrixVertex* vertices, int vertexCount,
+                        const Vec3f& position, const Vec3f& start, const Vec3f& segment,
+                        NearestHit* search) {
+  for (int i = first; i < count; ++i) {
+    const int third = i % 2 == 0 ? 2 * i + 2 : 2 * i - 2;
+    // A count of 4m + 2 would take the last triangle one record past the data.
+    if (third >= vertexCount) continue;
+    const Vec3f a = WorldPosition(vertices[2 * i], position);
+    const Vec3f b = WorldPosition(vertices[2 * i + 1], position);
+    const Vec3f c = WorldPosition(vertices[third], position);
+    OfferTriangle(search, i, start, segment, a, b, c, InsideTest::HorizontalEdgeTest);
+  }
 }
+
+#if MIRELO_SIMD
+// Records r, r + 2, r + 4 and r + 6 in world space, one coordinate per vector: the same adds
+// as WorldPosition, lane by lane. Each load takes a record's x, z, height and its next 4 bytes,
+// all within the record; those last bytes are shuffled away unused.
+void EvenRecordsInWorld(const MatrixVertex* r, const __m128 position[3], __m128* x, __m128* y,
+                        __m128* z) {
+  const __m128 r0 = _mm_loadu_ps(&r[0].x);
+  const __m128 r2 = _mm_loadu_ps(&r[2].x);
+  const __m128 r4 = _mm_loadu_ps(&r[4].x);
+  const __m128 r6 = _mm_loadu_ps(&r[6].x);
+  const __m128 xz02 = _mm_unpacklo_ps(r0, r2);
+  const __m128 xz46 = _mm_unpacklo_ps(r4, r6);
+  const __m128 h02 = _mm_unpackhi_ps(r0, r2);
+  const __m128 h46 = _mm_unpackhi_ps(r4, r6);
+  *x = _mm_add_ps(position[0], _mm_movelh_ps(xz02, xz46));
+  *y = _mm_sub_ps(position[1], _mm_movelh_ps(h02, h46));
+  *z = _mm_add_ps(position[2], _mm_movehl_ps(xz46, xz02));
+}
+
+// Tiles j and j + 1 from records 4j to 4j + 7 as one batch: triangles 2j to 2j + 3, each
+// tile's (4j, 4j + 1, 4j + 2) and (4j + 2, 4j + 3, 4j). So a takes the even records, b the odd
+// ones and c is a with neighbouring lanes swapped. Each record is read once.
+void BatchTwoTiles(const MatrixVertex* records, const __m128 position[3], int firstTriangle,
+                   TriangleBatch* batch) {
+  __m128 x, y, z;
+  EvenRecordsInWorld(records, position, &x, &y, &z);
+  _mm_storeu_ps(batch->ax, x);
+  _mm_storeu_ps(batch->ay, y);
+  _mm_storeu_ps(batch->az, z);
+  _mm_storeu_ps(batch->cx, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
+  _mm_storeu_ps(batch->cy, _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 3, 0, 1)));
+  _mm_storeu_ps(batch->cz, _mm_shuffle_ps(z, z, _MM_SHUFFLE(2, 3, 0, 1)));
+  EvenRecordsInWorld(records + 1, position, &x, &y, &z);
+  _mm_storeu_ps(batch->bx, x);
+  _mm_storeu_ps(batch->by, y);
+  _mm_storeu_ps(batch->bz, z);
+  for (int lane = 0; lane < kBatchWidth; ++lane) batch->number[lane] = firstTriangle + lane;
+  batch->count = kBatchWidth;
+}
+
+// Offers the whole pairs of tiles among triangles 0 to count - 1 four at a time, and returns
+// the number of triangles offered. Triangles i to i + 3 read records 2i to 2i + 7, all present
+// since 2i + 8 <= 2 * count <= vertexCount.
+int OfferTilePairs(int count, const MatrixVertex* vertices, const Vec3f& position,
+                   const Vec3f& start, const Vec3f& segment, NearestHit* search) {
+  __m128 lanes[3] = {_mm_set1_ps(position.x), _mm_set1_ps(position.y), _mm_set1_ps(position.z)};
+  TriangleBatch batch;
+  int i = 0;
+  for (; i + kBatchWidth <= count; i += kBatchWidth) {
+    BatchTwoTiles(vertices + 2 * i, lanes, i, &batch);
+    OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+  }
+  return i;
+}
+#endif
 
 }  // namespace
 
@@ -52,26 +115,16 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
   const int vertexCount = HostCall(host.getNumVertices, matrix);
   // No vertex data (a number that names no matrix) means no triangles.
   const int triangleCount = vertices != nullptr ? vertexCount / 2 : 0;
-  TriangleBatch batch = {};
-  // Two whole tiles at a time: triangles i to i + 3 read records 2i to 2i + 7, all present
-  // since 2i + 8 <= 2 * triangleCount <= vertexCount.
-  int i = 0;
-  for (; i + kBatchWidth <= triangleCount; i += kBatchWidth) {
-    BatchTwoTiles(vertices + 2 * i, position, i, &batch);
-    OfferBatch(&search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+  int offered = 0;
+#if MIRELO_SIMD
+  if (FourWideKernelSelected()) {
+    offered = OfferTilePairs(triangleCount, vertices, position, start, segment, &search);
   }
-  batch.count = 0;
-  for (; i < triangleCount; ++i) {
-    // Triangle i is the first (i even) or the second (i odd) of tile i / 2: vertices 2i,
-    // 2i + 1 and 2i + 2 or 2i - 2, so the two share the tile's diagonal.
-    const int third = i % 2 == 0 ? 2 * i + 2 : 2 * i - 2;
-    // A count of 4m + 2 would take the last triangle one record past the data.
-    if (third >= vertexCount) continue;
-    AddToBatch(&batch, i, WorldPosition(vertices[2 * i], position),
-               WorldPosition(vertices[2 * i + 1], position),
-               WorldPosition(vertices[third], position));
-  }
-  if (batch.count > 0) OfferBatch(&search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+#endif
+  // Everything for the scalar kernel; the triangles after the last pair of tiles for the
+  // 4-wide one, which would give them the same bits.
+  OfferTrianglesFrom(offered, triangleCount, vertices, vertexCount, position, start, segment,
+                     &search);
   // The kept hit, already in world space; all zeros when nothing was hit.
   pickPolyRecord = {search.polyNumber, search.normal.x, search.normal.y, search.normal.z,
                     search.planeD};

@@ -1,6 +1,6 @@
 // Chooses the intersections' triangle kernel once, while the DLL is being loaded: the 4-wide
-// SSE2 kernel, or the scalar kernel lane by lane on a processor without SSE2. The choice is a
-// static object's constructor, which the C runtime runs at process attach before any command.
+// SSE2 kernel, or the scalar kernel, triangle by triangle, on a processor without SSE2. The choice
+// is a static object's constructor, which the C runtime runs at process attach before any command.
 #include "picking/triangle_batch.h"
 #include "plugin/cpu_features.h"
 

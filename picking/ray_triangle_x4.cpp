@@ -45,7 +45,10 @@ __m128 OneWhereZero(__m128 v) {
 }
 
 // The lanes where edge p -> q puts h outside: v < -HitEpsilon, so a NaN v does not reject.
-__m128 SpatialEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& normal, const Lanes3& h) {
+// Always inlined: called, it takes its vertices by reference, so each must be stored first.
+__attribute__((always_inline)) inline __m128 SpatialEdgeRejects(const Lanes3& p, const Lanes3& q,
+                                                                const Lanes3& normal,
+                                                                const Lanes3& h) {
   const Lanes3 inward = Cross(normal, Sub(q, p));
   const __m128 v = Dot(inward, Sub(h, p));
   return _mm_cmplt_ps(v, _mm_set1_ps(-HitEpsilon));
@@ -75,23 +78,28 @@ __m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, cons
       HorizontalEdgeRejects(c, a, side, h));
 }
 
+// The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
+__m128 Outside(const TriangleBatch& batch, InsideTest form, const Lanes3& normal, const Lanes3& h) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
+  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  if (form == InsideTest::SpatialEdgeTest) return SpatialOutside(a, b, c, normal, h);
+  return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
+}
+
 }  // namespace
 
 unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
                            InsideTest form, float best, BatchHits* hits) {
   const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
-  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
-  const Lanes3 s = Broadcast(start);
-  const Lanes3 d = Broadcast(segment);
-
-  const Lanes3 e1 = Sub(b, a);
-  const Lanes3 e2 = Sub(c, a);
+  const Lanes3 e1 = Sub(Load(batch.bx, batch.by, batch.bz), a);
+  const Lanes3 e2 = Sub(Load(batch.cx, batch.cy, batch.cz), a);
   const Lanes3 n = Cross(e1, e2);
   const __m128 length = OneWhereZero(_mm_sqrt_ps(Dot(n, n)));
   const Lanes3 normal = {_mm_div_ps(n.x, length), _mm_div_ps(n.y, length), _mm_div_ps(n.z, length)};
-  const __m128 planeD = Negate(Dot(normal, a));
 
+  const Lanes3 s = Broadcast(start);
+  const Lanes3 d = Broadcast(segment);
   const __m128 den = Dot(normal, d);
   const __m128 parallel = _mm_cmplt_ps(Abs(den), _mm_set1_ps(HitEpsilon));
   const __m128 t = _mm_div_ps(Dot(Sub(a, s), normal), den);
@@ -110,15 +118,16 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   const __m128 candidates = _mm_andnot_ps(rejected, beyondStart);
   if (_mm_movemask_ps(candidates) == 0) return 0;  // the inside test only when it can matter
 
-  const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const __m128 outside = form == InsideTest::SpatialEdgeTest
-                             ? SpatialOutside(a, b, c, normal, h)
-                             : HorizontalOutside(a, b, c, e1, e2, h);
-  const unsigned lanesHit = unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
+  // The results go out before the inside test, which then loads the vertices again: hits may
+  // alias the batch, so the compiler cannot hold them from the first loads, which in the 32-bit
+  // build (eight vector registers) stored them all to the stack for every batch, while few
+  // batches come this far.
   _mm_storeu_ps(hits->q, q);
   _mm_storeu_ps(hits->normalX, normal.x);
   _mm_storeu_ps(hits->normalY, normal.y);
   _mm_storeu_ps(hits->normalZ, normal.z);
-  _mm_storeu_ps(hits->planeD, planeD);
-  return lanesHit;
+  _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
+  const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
+  const __m128 outside = Outside(batch, form, normal, h);
+  return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
 }

@@ -56,6 +56,14 @@ void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& sta
   OfferLanesOneByOne(search, batch, start, segment, form);
 }
 
+bool FourWideKernelSelected() {
+#if MIRELO_SIMD
+  return selectedKernel == TriangleKernel::Sse2;
+#else
+  return false;
+#endif
+}
+
 #if MIRELO_SIMD
 void SelectTriangleKernel(TriangleKernel kernel) { selectedKernel = kernel; }
 #endif

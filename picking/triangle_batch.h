@@ -37,6 +37,10 @@ inline void AddToBatch(TriangleBatch* batch, int index, const Vec3f& a, const Ve
 void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                 const Vec3f& segment, InsideTest form);
 
+// Whether OfferBatch runs the 4-wide kernel. Where it does not, the commands offer their
+// triangles one by one with OfferTriangle, which costs less than batching them.
+bool FourWideKernelSelected();
+
 #if MIRELO_SIMD
 // Which kernel OfferBatch runs: the 4-wide one unless the processor lacks SSE2.
 enum class TriangleKernel { Scalar, Sse2 };
