@@ -94,15 +94,19 @@ NearestHit BeginNearestHit(const Vec3f& segment) {
   return search;
 }
 
-bool OfferTriangle(NearestHit* search, int index, const Vec3f& start, const Vec3f& segment,
-                   const Vec3f& a, const Vec3f& b, const Vec3f& c, InsideTest form) {
-  TriangleHit hit;
-  if (!RayTriangleTest(start, segment, a, b, c, form, search->best, &hit)) return false;
+void KeepHit(NearestHit* search, int index, const TriangleHit& hit) {
   search->best = hit.q;
   search->nearest = hit.q;
   search->polyNumber = index + 1;
   search->normal = hit.normal;
   search->planeD = hit.planeD;
+}
+
+bool OfferTriangle(NearestHit* search, int index, const Vec3f& start, const Vec3f& segment,
+                   const Vec3f& a, const Vec3f& b, const Vec3f& c, InsideTest form) {
+  TriangleHit hit;
+  if (!RayTriangleTest(start, segment, a, b, c, form, search->best, &hit)) return false;
+  KeepHit(search, index, hit);
   return true;
 }
 

@@ -45,6 +45,9 @@ struct NearestHit {
 // Starts a search along segment: best = |segment|^2 + 1, nothing kept.
 NearestHit BeginNearestHit(const Vec3f& segment);
 
+// Keeps hit on triangle number index as the nearest so far: its q becomes the best.
+void KeepHit(NearestHit* search, int index, const TriangleHit& hit);
+
 // Tests triangle number index and keeps it when it is hit no farther than the best so far
 // (a tie goes to the later triangle). Returns whether it was kept.
 bool OfferTriangle(NearestHit* search, int index, const Vec3f& start, const Vec3f& segment,

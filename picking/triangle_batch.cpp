@@ -24,11 +24,8 @@ void OfferLanesTogether(NearestHit* search, const TriangleBatch& batch, const Ve
   lanes &= (1u << batch.count) - 1;  // padding lanes are never kept
   for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
     if ((lanes & 1) == 0 || hits.q[lane] > search->best) continue;
-    search->best = hits.q[lane];
-    search->nearest = hits.q[lane];
-    search->polyNumber = batch.number[lane] + 1;
-    search->normal = {hits.normalX[lane], hits.normalY[lane], hits.normalZ[lane]};
-    search->planeD = hits.planeD[lane];
+    const Vec3f normal = {hits.normalX[lane], hits.normalY[lane], hits.normalZ[lane]};
+    KeepHit(search, batch.number[lane], {hits.q[lane], normal, hits.planeD[lane]});
   }
 }
 #endif
