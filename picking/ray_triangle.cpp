@@ -14,10 +14,24 @@ Vec3f Cross(const Vec3f& u, const Vec3f& v) {
 
 float Dot(const Vec3f& u, const Vec3f& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
 
-bool EdgeAdmitsSpatial(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
+// v of an edge p -> q: the signed distance of h from the edge's line, positive on the
+// triangle's side, times the edge's length.
+float SpatialEdgeValue(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
   const Vec3f inward = Cross(normal, Sub(q, p));
-  const float v = Dot(inward, Sub(h, p));
-  return !(v < -HitEpsilon);  // a NaN does not reject
+  return Dot(inward, Sub(h, p));
+}
+
+float Max(float u, float v) { return u > v ? u : v; }
+
+// How far below 0 the v of an edge of squared length edge2 may lie, in a triangle whose longest
+// edge has squared length longest2. The division runs only for a capped edge, whose longest2 is
+// then positive.
+float EdgeTolerance(float edge2, float longest2) {
+  if (edge2 * kShortEdgeRatioSquared < longest2) {
+    const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
+    return capped < HitEpsilon ? capped : HitEpsilon;
+  }
+  return HitEpsilon;
 }
 
 bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3f& h) {
@@ -34,10 +48,19 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
 // than a branch on its verdict, which crossings near a triangle often mispredict.
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h) {
-  const bool ab = EdgeAdmitsSpatial(a, b, normal, h);
-  const bool bc = EdgeAdmitsSpatial(b, c, normal, h);
-  const bool ca = EdgeAdmitsSpatial(c, a, normal, h);
-  return ab & bc & ca;
+  const float ab = SpatialEdgeValue(a, b, normal, h);
+  const float bc = SpatialEdgeValue(b, c, normal, h);
+  const float ca = SpatialEdgeValue(c, a, normal, h);
+  // No tolerance is wider than HitEpsilon, and none is below 0 (a NaN v never rejects), so
+  // only a crossing just beyond an edge needs the edges' lengths.
+  if ((ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon)) return false;
+  if (!((ab < 0.0f) | (bc < 0.0f) | (ca < 0.0f))) return true;
+  const float ab2 = Dot(Sub(b, a), Sub(b, a));
+  const float bc2 = Dot(Sub(c, b), Sub(c, b));
+  const float ca2 = Dot(Sub(a, c), Sub(a, c));
+  const float longest2 = Max(Max(ab2, bc2), ca2);
+  return !((ab < -EdgeTolerance(ab2, longest2)) | (bc < -EdgeTolerance(bc2, longest2)) |
+           (ca < -EdgeTolerance(ca2, longest2)));
 }
 
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {

@@ -16,6 +16,14 @@ enum class InsideTest {
 // The only tolerance: the parallel test and the band allowed beyond each edge.
 constexpr float HitEpsilon = 1.0e-6f;
 
+// The band beyond an edge is HitEpsilon / the edge's length wide, but never wider than the band
+// of an edge a thousandth as long as the triangle's longest edge. Without the cap a sliver's
+// 5e-8 edge (a pole whose vertices do not quite meet, a welded seam) would accept points 20
+// units out. An edge is capped when kShortEdgeRatioSquared * |edge|^2 < |longest|^2; its
+// tolerance on v is then kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most HitEpsilon.
+constexpr float kShortEdgeRatioSquared = 1.0e6f;
+constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
+
 struct TriangleHit {
   float q;       // squared distance from the start point to the crossing
   Vec3f normal;  // unit face normal, from the vertex order a, b, c
