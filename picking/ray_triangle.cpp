@@ -23,17 +23,6 @@ float SpatialEdgeValue(const Vec3f& p, const Vec3f& q, const Vec3f& normal, cons
 
 float Max(float u, float v) { return u > v ? u : v; }
 
-// How far below 0 the v of an edge of squared length edge2 may lie, in a triangle whose longest
-// edge has squared length longest2. The division runs only for a capped edge, whose longest2 is
-// then positive.
-float EdgeTolerance(float edge2, float longest2) {
-  if (edge2 * kShortEdgeRatioSquared < longest2) {
-    const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
-    return capped < HitEpsilon ? capped : HitEpsilon;
-  }
-  return HitEpsilon;
-}
-
 bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3f& h) {
   const float px = q.x - p.x;
   const float pz = q.z - p.z;
@@ -42,6 +31,15 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
 }
 
 }  // namespace
+
+// The division runs only for a capped edge, whose longest2 is then positive.
+float SpatialEdgeTolerance(float edge2, float longest2) {
+  if (edge2 * kShortEdgeRatioSquared < longest2) {
+    const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
+    return capped < HitEpsilon ? capped : HitEpsilon;
+  }
+  return HitEpsilon;
+}
 
 // Both inside tests judge all three edges before combining the verdicts, which gives the same
 // result as stopping at the first edge that rejects: an edge's few multiplications cost less
@@ -59,8 +57,9 @@ bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f
   const float bc2 = Dot(Sub(c, b), Sub(c, b));
   const float ca2 = Dot(Sub(a, c), Sub(a, c));
   const float longest2 = Max(Max(ab2, bc2), ca2);
-  return !((ab < -EdgeTolerance(ab2, longest2)) | (bc < -EdgeTolerance(bc2, longest2)) |
-           (ca < -EdgeTolerance(ca2, longest2)));
+  return !((ab < -SpatialEdgeTolerance(ab2, longest2)) |
+           (bc < -SpatialEdgeTolerance(bc2, longest2)) |
+           (ca < -SpatialEdgeTolerance(ca2, longest2)));
 }
 
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {

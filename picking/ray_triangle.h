@@ -41,6 +41,10 @@ bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f
                      const Vec3f& h);
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h);
 
+// How far below 0 SpatialEdgeTest lets v lie for an edge of squared length edge2 in a triangle
+// whose longest edge has squared length longest2: HitEpsilon, or less for a capped edge.
+float SpatialEdgeTolerance(float edge2, float longest2);
+
 // The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
 struct NearestHit {
   float best;      // squared distance a new hit must not exceed
