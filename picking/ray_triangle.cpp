@@ -30,15 +30,25 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
   return !(v > HitEpsilon);
 }
 
+bool IsShortEdge(float edge2, float longest2) { return edge2 * kShortEdgeRatioSquared < longest2; }
+
+// Whether edge p -> q, whose v at the crossing is v, rejects it, in a triangle whose third vertex
+// is r. A short edge rejects beyond its capped band on either side: outside the triangle, and
+// farther inwards than r.
+bool SpatialEdgeRejects(const Vec3f& p, const Vec3f& q, const Vec3f& r, const Vec3f& normal,
+                        float v, float edge2, float longest2) {
+  if (!IsShortEdge(edge2, longest2)) return v < -HitEpsilon;
+  const float tolerance = SpatialEdgeTolerance(edge2, longest2);
+  return (v < -tolerance) | (v > SpatialEdgeValue(p, q, normal, r) + tolerance);
+}
+
 }  // namespace
 
-// The division runs only for a capped edge, whose longest2 is then positive.
+// The division runs only for a short edge, whose longest2 is then positive.
 float SpatialEdgeTolerance(float edge2, float longest2) {
-  if (edge2 * kShortEdgeRatioSquared < longest2) {
-    const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
-    return capped < HitEpsilon ? capped : HitEpsilon;
-  }
-  return HitEpsilon;
+  if (!IsShortEdge(edge2, longest2)) return HitEpsilon;
+  const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
+  return capped < HitEpsilon ? capped : HitEpsilon;
 }
 
 // Both inside tests judge all three edges before combining the verdicts, which gives the same
@@ -49,17 +59,17 @@ bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
-  // No tolerance is wider than HitEpsilon, and none is below 0 (a NaN v never rejects), so
-  // only a crossing just beyond an edge needs the edges' lengths.
+  // No tolerance is wider than HitEpsilon (a NaN v never rejects), so the edges' lengths are
+  // needed only for a crossing that no edge rejects by it.
   if ((ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon)) return false;
-  if (!((ab < 0.0f) | (bc < 0.0f) | (ca < 0.0f))) return true;
   const float ab2 = Dot(Sub(b, a), Sub(b, a));
   const float bc2 = Dot(Sub(c, b), Sub(c, b));
   const float ca2 = Dot(Sub(a, c), Sub(a, c));
   const float longest2 = Max(Max(ab2, bc2), ca2);
-  return !((ab < -SpatialEdgeTolerance(ab2, longest2)) |
-           (bc < -SpatialEdgeTolerance(bc2, longest2)) |
-           (ca < -SpatialEdgeTolerance(ca2, longest2)));
+  const bool abRejects = SpatialEdgeRejects(a, b, c, normal, ab, ab2, longest2);
+  const bool bcRejects = SpatialEdgeRejects(b, c, a, normal, bc, bc2, longest2);
+  const bool caRejects = SpatialEdgeRejects(c, a, b, normal, ca, ca2, longest2);
+  return !(abRejects | bcRejects | caRejects);
 }
 
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {

@@ -17,10 +17,14 @@ enum class InsideTest {
 constexpr float HitEpsilon = 1.0e-6f;
 
 // The band beyond an edge is HitEpsilon / the edge's length wide, but never wider than the band
-// of an edge a thousandth as long as the triangle's longest edge. Without the cap a sliver's
-// 5e-8 edge (a pole whose vertices do not quite meet, a welded seam) would accept points 20
-// units out. An edge is capped when kShortEdgeRatioSquared * |edge|^2 < |longest|^2; its
-// tolerance on v is then kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most HitEpsilon.
+// of an edge a thousandth as long as the triangle's longest edge. An edge is short when
+// kShortEdgeRatioSquared * |edge|^2 < |longest|^2; its tolerance on v is then
+// kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most HitEpsilon. A sliver's short edge (a
+// pole whose vertices do not quite meet, a seam not welded) would otherwise let points through
+// up to HitEpsilon / its length away, 20 units beyond an edge 5e-8 long. The bands of its two
+// long edges, which meet at a tiny angle, overlap as far beyond the third vertex: so a short edge
+// also bounds the crossing on the far side, where v may exceed the third vertex's v by no more
+// than the same tolerance.
 constexpr float kShortEdgeRatioSquared = 1.0e6f;
 constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
 

@@ -55,22 +55,28 @@ __attribute__((always_inline)) inline __m128 SpatialEdgeValue(const Lanes3& p, c
 
 __m128 LessThan(__m128 v, float bound) { return _mm_cmplt_ps(v, _mm_set1_ps(bound)); }
 
-// The lanes of lanes in which an edge of squared length edge2 is capped and its v lies below
-// the capped tolerance. Lanes outside the capped ones divide 0 by 1, so that no lane divides
-// that the scalar kernel would not.
-__m128 ShortEdgeRejects(__m128 v, __m128 edge2, __m128 longest2, __m128 lanes) {
-  const __m128 capped = _mm_and_ps(
+// The lanes of lanes in which edge p -> q, of squared length edge2 and with v at the crossing,
+// is short and rejects the crossing beyond its capped band, outside the triangle or farther
+// inwards than the third vertex r. Lanes where the edge is not short divide 0 by 1, so that no
+// lane divides that the scalar kernel would not.
+__m128 ShortEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& r, const Lanes3& normal,
+                        __m128 v, __m128 edge2, __m128 longest2, __m128 lanes) {
+  const __m128 isShort = _mm_and_ps(
       lanes, _mm_cmplt_ps(_mm_mul_ps(edge2, _mm_set1_ps(kShortEdgeRatioSquared)), longest2));
+  if (_mm_movemask_ps(isShort) == 0) return isShort;
   const __m128 divisor =
-      _mm_or_ps(_mm_and_ps(capped, longest2), _mm_andnot_ps(capped, _mm_set1_ps(1.0f)));
-  const __m128 ratio = _mm_div_ps(_mm_and_ps(capped, edge2), divisor);
+      _mm_or_ps(_mm_and_ps(isShort, longest2), _mm_andnot_ps(isShort, _mm_set1_ps(1.0f)));
+  const __m128 ratio = _mm_div_ps(_mm_and_ps(isShort, edge2), divisor);
   const __m128 tolerance = _mm_min_ps(_mm_mul_ps(_mm_set1_ps(kShortEdgeBand), _mm_sqrt_ps(ratio)),
                                       _mm_set1_ps(HitEpsilon));
-  return _mm_and_ps(capped, _mm_cmplt_ps(v, Negate(tolerance)));
+  const __m128 farSide = _mm_add_ps(SpatialEdgeValue(p, q, normal, r), tolerance);
+  const __m128 rejects = _mm_or_ps(_mm_cmplt_ps(v, Negate(tolerance)), _mm_cmpgt_ps(v, farSide));
+  return _mm_and_ps(isShort, rejects);
 }
 
-// The lanes where h lies outside the edges. Among the candidates, a lane whose h lies within
-// HitEpsilon beyond an edge is judged again with the edges' lengths, as the scalar kernel does.
+// The lanes where h lies outside the edges. Among the candidates that no edge rejects by
+// HitEpsilon, the lanes with a short edge are judged again by its capped band, as the scalar
+// kernel does.
 __m128 SpatialOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const Lanes3& normal,
                       const Lanes3& h, __m128 candidates) {
   const __m128 ab = SpatialEdgeValue(a, b, normal, h);
@@ -78,18 +84,17 @@ __m128 SpatialOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const L
   const __m128 ca = SpatialEdgeValue(c, a, normal, h);
   const __m128 outside = _mm_or_ps(_mm_or_ps(LessThan(ab, -HitEpsilon), LessThan(bc, -HitEpsilon)),
                                    LessThan(ca, -HitEpsilon));
-  const __m128 beyondEdge =
-      _mm_or_ps(_mm_or_ps(LessThan(ab, 0.0f), LessThan(bc, 0.0f)), LessThan(ca, 0.0f));
-  const __m128 nearEdge = _mm_andnot_ps(outside, _mm_and_ps(candidates, beyondEdge));
-  if (_mm_movemask_ps(nearEdge) == 0) return outside;
+  const __m128 undecided = _mm_andnot_ps(outside, candidates);
+  if (_mm_movemask_ps(undecided) == 0) return outside;
 
   const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
   const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
   const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
   const __m128 longest2 = _mm_max_ps(_mm_max_ps(ab2, bc2), ca2);
-  const __m128 rejects = _mm_or_ps(_mm_or_ps(ShortEdgeRejects(ab, ab2, longest2, nearEdge),
-                                             ShortEdgeRejects(bc, bc2, longest2, nearEdge)),
-                                   ShortEdgeRejects(ca, ca2, longest2, nearEdge));
+  const __m128 rejects =
+      _mm_or_ps(_mm_or_ps(ShortEdgeRejects(a, b, c, normal, ab, ab2, longest2, undecided),
+                          ShortEdgeRejects(b, c, a, normal, bc, bc2, longest2, undecided)),
+                ShortEdgeRejects(c, a, b, normal, ca, ca2, longest2, undecided));
   return _mm_or_ps(outside, rejects);
 }
 
