@@ -1,7 +1,8 @@
 // The band beyond an edge of SpatialEdgeTest: HitEpsilon / edge length wide, capped for an edge
 // shorter than a thousandth of the triangle's longest edge. The tolerance itself, exact to the
 // bit on both sides of the ratio; and, on random triangles, that every triangle without such an
-// edge gets exactly the verdicts of the uncapped band, while slivers lose their needles.
+// edge gets exactly the verdicts of the uncapped band, while slivers lose their needles at both
+// ends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,18 +146,23 @@ TEST(SliverBand, TrianglesWithoutAShortEdgeKeepEveryVerdict) {
   EXPECT_GT(nearEdgeHits, 1000);  // the probes did reach into the bands
 }
 
-// Needles of random shape and orientation: within the capped band beyond the short edge a
-// crossing counts, and well past it, where the uncapped band still reached, it does not.
-TEST(SliverBand, NeedlesAcceptNothingFarBeyondTheShortEdge) {
+// Needles of random shape and orientation: within the capped band beyond the short edge, or
+// behind the apex, a crossing counts, and well past it, where the uncapped bands still reached,
+// it does not.
+TEST(SliverBand, NeedlesAcceptNothingFarBeyondEitherEnd) {
   Random random = {0x5117};
   int needles = 0;
   for (int round = 0; round < 2000; ++round) {
-    // Long edges of 1 to 7 and short ones of 2^-13 to 2^-17: short enough to be capped, long
-    // enough that the float v of the long edges, whose rounding grows with their length
-    // squared, still tells the needle's inside from its outside.
-    const Vec3f apex = UniformPoint(&random, -4, 4);
-    // Near the origin, where floats are dense enough to give the short edge its direction.
-    const Vec3f foot = UniformPoint(&random, -0x1p-6f, 0x1p-6f);
+    // Long edges of 1 to 1.5 and short ones of 2^-13 to 2^-17, all within 2 of the origin:
+    // short enough to be capped, while the float v of the long edges, whose rounding grows
+    // with the coordinates squared, still tells the needle's inside from its outside at both
+    // ends.
+    const Vec3f apex = UniformPoint(&random, -0.5f, 0.5f);
+    const Vec3d toward = ToDouble(UniformPoint(&random, -1, 1));
+    if (LengthD(toward) < 0.1) continue;
+    const Vec3d footAt =
+        ToDouble(apex) + (UniformFloat(&random, 1, 1.5f) / LengthD(toward)) * toward;
+    const Vec3f foot = {float(footAt.x), float(footAt.y), float(footAt.z)};
     // The short edge across the needle's axis, as at a pole, so that beyond it the needle runs
     // on along the axis.
     const Vec3d axis = ToDouble(foot) - ToDouble(apex);
@@ -177,13 +183,20 @@ TEST(SliverBand, NeedlesAcceptNothingFarBeyondTheShortEdge) {
       const Vec3d h = middle + distance * onward;
       return Vec3f{float(h.x), float(h.y), float(h.z)};
     };
-    const Vec3f within = beyondBy(0.25 * cappedBand);
-    const Vec3f beyond = beyondBy(2 * cappedBand);
+    // Back along the axis past the apex, where the long edges' bands overlap.
+    const auto behindBy = [&](double distance) {
+      const Vec3d h = ToDouble(apex) - distance * onward;
+      return Vec3f{float(h.x), float(h.y), float(h.z)};
+    };
     SCOPED_TRACE(round);
     ++needles;
-    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, within));
-    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, beyond));
-    EXPECT_TRUE(UncappedSpatialEdgeTest(apex, b, c, normal, beyond));  // the needle it removes
+    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, beyondBy(0.25 * cappedBand)));
+    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, beyondBy(2 * cappedBand)));
+    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, behindBy(0.25 * cappedBand)));
+    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, behindBy(2 * cappedBand)));
+    // The needles the cap removes.
+    EXPECT_TRUE(UncappedSpatialEdgeTest(apex, b, c, normal, beyondBy(2 * cappedBand)));
+    EXPECT_TRUE(UncappedSpatialEdgeTest(apex, b, c, normal, behindBy(2 * cappedBand)));
   }
   EXPECT_GT(needles, 1500);
 }
