@@ -74,11 +74,30 @@ __m128 ShortEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& r, const
   return _mm_and_ps(isShort, rejects);
 }
 
-// The lanes where h lies outside the edges. Among the candidates that no edge rejects by
-// HitEpsilon, the lanes with a short edge are judged again by its capped band, as the scalar
-// kernel does.
-__m128 SpatialOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const Lanes3& normal,
-                      const Lanes3& h, __m128 candidates) {
+// Among the lanes undecided by HitEpsilon, those with a short edge that rejects the crossing by
+// its capped band, as the scalar kernel judges them. Rarely needed, so kept out of line: the
+// vertices come again from the batch and the normal from hits, where they already are.
+__attribute__((noinline)) __m128 ShortEdgesReject(const TriangleBatch& batch, const BatchHits& hits,
+                                                  __m128 ab, __m128 bc, __m128 ca,
+                                                  __m128 undecided) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
+  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  const Lanes3 normal = Load(hits.normalX, hits.normalY, hits.normalZ);
+  const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
+  const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
+  const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
+  const __m128 longest2 = _mm_max_ps(_mm_max_ps(ab2, bc2), ca2);
+  return _mm_or_ps(_mm_or_ps(ShortEdgeRejects(a, b, c, normal, ab, ab2, longest2, undecided),
+                             ShortEdgeRejects(b, c, a, normal, bc, bc2, longest2, undecided)),
+                   ShortEdgeRejects(c, a, b, normal, ca, ca2, longest2, undecided));
+}
+
+// The lanes where h lies outside the edges: by HitEpsilon, or by the capped band of a short
+// edge among the candidates that HitEpsilon leaves undecided.
+__m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const Lanes3& a,
+                      const Lanes3& b, const Lanes3& c, const Lanes3& normal, const Lanes3& h,
+                      __m128 candidates) {
   const __m128 ab = SpatialEdgeValue(a, b, normal, h);
   const __m128 bc = SpatialEdgeValue(b, c, normal, h);
   const __m128 ca = SpatialEdgeValue(c, a, normal, h);
@@ -86,16 +105,7 @@ __m128 SpatialOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const L
                                    LessThan(ca, -HitEpsilon));
   const __m128 undecided = _mm_andnot_ps(outside, candidates);
   if (_mm_movemask_ps(undecided) == 0) return outside;
-
-  const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
-  const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
-  const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
-  const __m128 longest2 = _mm_max_ps(_mm_max_ps(ab2, bc2), ca2);
-  const __m128 rejects =
-      _mm_or_ps(_mm_or_ps(ShortEdgeRejects(a, b, c, normal, ab, ab2, longest2, undecided),
-                          ShortEdgeRejects(b, c, a, normal, bc, bc2, longest2, undecided)),
-                ShortEdgeRejects(c, a, b, normal, ca, ca2, longest2, undecided));
-  return _mm_or_ps(outside, rejects);
+  return _mm_or_ps(outside, ShortEdgesReject(batch, hits, ab, bc, ca, undecided));
 }
 
 // The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
@@ -116,12 +126,14 @@ __m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, cons
 }
 
 // The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
-__m128 Outside(const TriangleBatch& batch, InsideTest form, const Lanes3& normal, const Lanes3& h,
-               __m128 candidates) {
+__m128 Outside(const TriangleBatch& batch, const BatchHits& hits, InsideTest form,
+               const Lanes3& normal, const Lanes3& h, __m128 candidates) {
   const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
   const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
   const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
-  if (form == InsideTest::SpatialEdgeTest) return SpatialOutside(a, b, c, normal, h, candidates);
+  if (form == InsideTest::SpatialEdgeTest) {
+    return SpatialOutside(batch, hits, a, b, c, normal, h, candidates);
+  }
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
 }
 
@@ -140,10 +152,9 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   const Lanes3 d = Broadcast(segment);
   const __m128 den = Dot(normal, d);
   const __m128 parallel = _mm_cmplt_ps(Abs(den), _mm_set1_ps(HitEpsilon));
-  // A parallel lane divides by 1 instead of its den, and a lane out of range goes on with t = 0:
+  // A parallel lane divides by den + 1, about 1, and a lane out of range goes on with t = 0:
   // the scalar kernel stops before both, so no lane may raise 0 / 0, x / 0 or infinity * 0.
-  const __m128 divisor =
-      _mm_or_ps(_mm_and_ps(parallel, _mm_set1_ps(1.0f)), _mm_andnot_ps(parallel, den));
+  const __m128 divisor = _mm_add_ps(den, _mm_and_ps(parallel, _mm_set1_ps(1.0f)));
   const __m128 t = _mm_div_ps(Dot(Sub(a, s), normal), divisor);
   const __m128 outOfRange =
       _mm_or_ps(_mm_cmplt_ps(t, _mm_setzero_ps()), _mm_cmpgt_ps(t, _mm_set1_ps(1.0f)));
@@ -173,6 +184,6 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   _mm_storeu_ps(hits->normalZ, normal.z);
   _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
   const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const __m128 outside = Outside(batch, form, normal, h, candidates);
+  const __m128 outside = Outside(batch, *hits, form, normal, h, candidates);
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
 }
