@@ -152,14 +152,19 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   const Lanes3 d = Broadcast(segment);
   const __m128 den = Dot(normal, d);
   const __m128 parallel = _mm_cmplt_ps(Abs(den), _mm_set1_ps(HitEpsilon));
-  // A parallel lane divides by den + 1, about 1, and a lane out of range goes on with t = 0:
-  // the scalar kernel stops before both, so no lane may raise 0 / 0, x / 0 or infinity * 0.
-  const __m128 divisor = _mm_add_ps(den, _mm_and_ps(parallel, _mm_set1_ps(1.0f)));
+  // The scalar kernel stops at a parallel den before it divides, and at a t out of range before
+  // it multiplies by t, so no lane may raise x / 0, 0 / 0 or infinity * 0: a lane whose den is 0
+  // divides by 1 instead (few batches have one, so the others divide at once), and a lane out
+  // of range goes on with t = 0. Both are rejected anyway.
+  __m128 divisor = den;
+  const __m128 zeroDen = _mm_cmpeq_ps(den, _mm_setzero_ps());
+  if (_mm_movemask_ps(zeroDen) != 0) {
+    divisor = _mm_add_ps(den, _mm_and_ps(zeroDen, _mm_set1_ps(1.0f)));
+  }
   const __m128 t = _mm_div_ps(Dot(Sub(a, s), normal), divisor);
   const __m128 outOfRange =
       _mm_or_ps(_mm_cmplt_ps(t, _mm_setzero_ps()), _mm_cmpgt_ps(t, _mm_set1_ps(1.0f)));
-  const __m128 rejectedEarly = _mm_or_ps(parallel, outOfRange);
-  const __m128 tOnSegment = _mm_andnot_ps(rejectedEarly, t);
+  const __m128 tOnSegment = _mm_andnot_ps(outOfRange, t);
 
   const Lanes3 step = {_mm_mul_ps(tOnSegment, d.x), _mm_mul_ps(tOnSegment, d.y),
                        _mm_mul_ps(tOnSegment, d.z)};
@@ -170,7 +175,7 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   const __m128 beyondStart = _mm_cmpgt_ps(q, _mm_setzero_ps());
   const __m128 farther = _mm_cmpgt_ps(q, _mm_set1_ps(best));
 
-  const __m128 rejected = _mm_or_ps(rejectedEarly, farther);
+  const __m128 rejected = _mm_or_ps(_mm_or_ps(parallel, outOfRange), farther);
   const __m128 candidates = _mm_andnot_ps(rejected, beyondStart);
   if (_mm_movemask_ps(candidates) == 0) return 0;  // the inside test only when it can matter
 

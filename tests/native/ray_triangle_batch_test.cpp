@@ -274,11 +274,16 @@ std::vector<std::vector<Triangle>> FiniteBatches() {
   return batches;
 }
 
-// Segments along each axis through the middle, grazing the faces, and from a corner.
+// Segments along each axis through the middle, grazing the faces, from a corner, and nearly
+// parallel to the horizontal faces with a den so small that t overflows to infinity.
 const Probe kFiniteProbes[] = {
-    {{0, 0, -10}, {0, 0, 20}, kOpenBest},    {{0, 5, 0}, {0, -10, 0}, kOpenBest},
-    {{-10, 0.5f, 0}, {20, 0, 0}, kOpenBest}, {{0, 1, -10}, {0, 0, 20}, kOpenBest},
-    {{3, 3, 3}, {-6, -6, -6}, kOpenBest},    {{0.25f, 10, 0.5f}, {0, -20, 0}, kOpenBest},
+    {{0, 0, -10}, {0, 0, 20}, kOpenBest},
+    {{0, 5, 0}, {0, -10, 0}, kOpenBest},
+    {{-10, 0.5f, 0}, {20, 0, 0}, kOpenBest},
+    {{0, 1, -10}, {0, 0, 20}, kOpenBest},
+    {{3, 3, 3}, {-6, -6, -6}, kOpenBest},
+    {{0.25f, 10, 0.5f}, {0, -20, 0}, kOpenBest},
+    {{-10, 0.5f, 0.5f}, {20, 1e-39f, 0}, kOpenBest},
 };
 
 // The scalar kernel stops at the parallel, range and distance tests before it divides or
