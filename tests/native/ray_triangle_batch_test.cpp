@@ -207,30 +207,17 @@ TEST(RayTriangleX4, RandomLanesGiveTheScalarBits) {
   }
 }
 
-// A random needle: an apex and a short edge at the foot whose length is 2^-8 to 2^-27 of the
-// needle's, and a vertical segment through a point near the foot, inside, within a band or
-// beyond the short edge, so that the capped tolerance decides.
-Triangle RandomNeedle(Random* random) {
-  const Vec3f apex = UniformPoint(random, -4, 4);
-  const Vec3f foot = UniformPoint(random, -0.5f, 0.5f);
-  const Vec3f step = UniformPoint(random, -1, 1);
-  const float shortness = PowerOfTwo(-int(NextBits(random) % 20) - 8);
-  const Vec3f c = {foot.x + shortness * step.x, foot.y + shortness * step.y,
-                   foot.z + shortness * step.z};
-  return {apex, foot, c};
-}
-
 TEST(RayTriangleX4, RandomNeedlesGiveTheScalarBits) {
   Random random = {0x2EED1E};
   for (int round = 0; round < 20000; ++round) {
-    Triangle lanes[kBatchWidth];
-    for (Triangle& t : lanes) t = RandomNeedle(&random);
-    // Aimed near lane 0's foot, from above, by up to a few capped bands either way.
-    const Triangle& aim = lanes[0];
-    const float spread = PowerOfTwo(-int(NextBits(&random) % 24) - 4);
-    const Vec3f offset = UniformPoint(&random, -spread, spread);
-    const Vec3f start = {aim.b.x + offset.x, 10, aim.b.z + offset.z};
-    const Probe probe = {start, {0, -20, 0}, kOpenBest};
+    // Aimed near lane 0's short edge; the other lanes hold needles of their own.
+    const SegmentTriangle aim = AimedNeedle(&random);
+    Triangle lanes[kBatchWidth] = {{aim.a, aim.b, aim.c}};
+    for (int lane = 1; lane < kBatchWidth; ++lane) {
+      const SegmentTriangle other = AimedNeedle(&random);
+      lanes[lane] = {other.a, other.b, other.c};
+    }
+    const Probe probe = {aim.start, aim.segment, kOpenBest};
     for (InsideTest form : kForms) {
       ExpectLanesMatchScalar(probe, lanes, form, "round " + std::to_string(round));
       if (HasFatalFailure()) return;
@@ -268,7 +255,10 @@ std::vector<std::vector<Triangle>> FiniteBatches() {
   Random random = {0xF1A6};
   for (int i = 0; i < 200; ++i) {
     std::vector<Triangle> needles;
-    for (int lane = 0; lane < kBatchWidth; ++lane) needles.push_back(RandomNeedle(&random));
+    for (int lane = 0; lane < kBatchWidth; ++lane) {
+      const SegmentTriangle needle = AimedNeedle(&random);
+      needles.push_back({needle.a, needle.b, needle.c});
+    }
     batches.push_back(needles);
   }
   return batches;
