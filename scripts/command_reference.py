@@ -29,6 +29,8 @@ th, td {{ border: 1px solid #ccc; padding: 0.2em 0.5em; text-align: left; }}
 </html>
 """
 
+RESULT_TEXT = {"integer": "An integer.", "float": "A float.",
+               "none": "None: the command is a statement and returns no value."}
 FENCE = re.compile(r"^```(\S*)\s*$")
 INDEX_ROW = re.compile(r"^\| \[(ZR [^\]]+)\]\(#([^)]+)\) \| (\w+) \| (.+) \|$")
 
@@ -182,7 +184,7 @@ def help_page(section, words, version):
             parameters.append(f"<p>Form <code>{html.escape(words)} {html.escape(names)}</code>:"
                               "</p>")
         parameters.append(parameter_table(row))
-    results = sorted({row.result for row in forms})
+    results = sorted({RESULT_TEXT[row.result] for row in forms})
     body = "\n".join([
         f"<h1>{html.escape(words)}</h1>",
         f'<p>Mirelo {version}: <a href="index.html">all commands</a>, '
@@ -193,7 +195,7 @@ def help_page(section, words, version):
         "<h2>Parameters</h2>",
         *parameters,
         "<h2>Result</h2>",
-        f"<p>{', '.join(results)}</p>",
+        f"<p>{' '.join(results)}</p>",
         "<h2>Description</h2>",
         into_reference(render(section.group_intro + "\n" + description)),
         "<h2>Example</h2>",
