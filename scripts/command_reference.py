@@ -188,8 +188,9 @@ def help_page(section, words, version):
     body = "\n".join([
         f"<h1>{html.escape(words)}</h1>",
         f'<p>Mirelo {version}: <a href="index.html">all commands</a>, '
-        f'<a href="../commands.html#{section.anchor}">this command in the whole reference</a>'
-        "</p>",
+        f'<a href="../commands.html#{section.anchor}">this command in the whole reference</a>, '
+        '<a href="../commands.html#what-every-command-shares">what every command shares</a> '
+        "(pick variables, missing modules, numbers that name nothing, units)</p>",
         "<h2>Syntax</h2>",
         f"<pre><code>{syntax}\n</code></pre>",
         "<h2>Parameters</h2>",
