@@ -66,6 +66,12 @@ static_assert(offsetof(sOffsetMap, offsetY) == 16, "offset map layout");
 static_assert(offsetof(sOffsetMap, offsetZ) == 20, "offset map layout");
 static_assert(sizeof(sOffsetMap) == 64 * 4, "offset map room");
 
+// The number of limbs of an object as "ZR INTERSECT LIMB" takes it: limb numbers 0 to the count
+// minus 1 name the entries of its limb list; a missing object has none.
+inline int32_t LimbCountOf(const sObject* object) {
+  return object != nullptr && object->limbLimit > 0 ? object->limbLimit : 0;
+}
+
 constexpr uint32_t kFvfPosition = 0x002;  // the only format bit the intersection tests
 
 // Primitive types, numbered as Direct3D numbers them.

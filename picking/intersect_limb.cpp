@@ -22,7 +22,7 @@ sOffsetMap offsetMap;
 // The limb's record, or null when the object is missing or the number names no entry of its
 // limb list.
 const LimbFrame* LimbOf(const sObject* object, int limb) {
-  if (object == nullptr || limb < 0 || limb >= object->limbLimit) return nullptr;
+  if (limb < 0 || limb >= LimbCountOf(object)) return nullptr;
   return object->limbList[limb];
 }
 

@@ -102,6 +102,10 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
   ResetHostPickResult();
 
   const auto& host = hostBinding.matrix;
+  // The vertex data is read only under the host's lock, and every lock is released again: a
+  // host without either entry has its grid skipped, as a matrix without vertex data, and is
+  // never locked.
+  if (host.lockVertexData == nullptr || host.unlockVertexData == nullptr) return 0.0;
   const Vec3f position = {FloatFromBits(HostCall(host.getPositionXEx, matrix)),
                           FloatFromBits(HostCall(host.getPositionYEx, matrix)),
                           FloatFromBits(HostCall(host.getPositionZEx, matrix))};

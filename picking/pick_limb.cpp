@@ -2,7 +2,16 @@
 // screen point becomes a PickRay from the camera's eye to its far distance, the ray is
 // intersected with each limb of the range, and the nearest hit closer than the far distance
 // wins. The result is the winning limb's number, or -1 when none is hit.
+//
+// Only the numbers of the range that name limbs of the object are intersected. Any other
+// number gives no hit and clears both result records, so skipping it changes nothing, except
+// that the range's own last number, when it names no limb, would have cleared the records
+// last. So a range of all 32-bit numbers costs no more than the object's limbs.
+#include <algorithm>
+#include <cstdint>
+
 #include "camera/screen_ray.h"
+#include "picking/host_mesh.h"
 #include "picking/pick_range.h"
 #include "picking/pick_ray.h"
 #include "picking/pick_result.h"
@@ -29,6 +38,17 @@ Vec3f FarPointOfCamera(int camera, float nx, float ny, float farPlane) {
   return FarPoint(nx, ny, inverseProjection, inverseView, farPlane);
 }
 
+// The numbers of the range first..last that name limbs, from 0 to limbCount - 1, in the range's
+// own direction; false when there is none.
+bool LimbsOfRange(int first, int last, int32_t limbCount, int* limbFirst, int* limbLast) {
+  const int low = std::max(std::min(first, last), 0);
+  const int high = std::min(std::max(first, last), limbCount - 1);
+  if (low > high) return false;
+  *limbFirst = first > last ? high : low;
+  *limbLast = first > last ? low : high;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object, int limbStart,
@@ -46,13 +66,24 @@ extern "C" int __cdecl ZR_Basic3D_PickLimb(int camera, int x, int y, int object,
   const PickRay ray = {PositionOf(*record),
                        FarPointOfCamera(camera, point.nx, point.ny, record->farPlane)};
 
-  const RangeHit best =
-      NearestInRange(limbStart, limbEnd, record->farPlane, kNoLimb, [&](int limb) {
-        const Vec3f eye = PositionOf(*record);  // from the camera's record for every limb
-        return static_cast<float>(ZR_Basic3D_IntersectLimb(object, limb, eye.x, eye.y, eye.z,
-                                                           ray.end.x, ray.end.y, ray.end.z));
-      });
-  if (best.number == kNoLimb) return kNoLimb;
+  // The limb count read as the intersection reads it.
+  const auto* objectRecord =
+      static_cast<const sObject*>(HostCall(hostBinding.basic3d.getInternalData, object));
+  int first = 0;
+  int last = 0;
+  if (!LimbsOfRange(limbStart, limbEnd, LimbCountOf(objectRecord), &first, &last)) {
+    ResetPickResults();
+    return kNoLimb;
+  }
+  const RangeHit best = NearestInRange(first, last, record->farPlane, kNoLimb, [&](int limb) {
+    const Vec3f eye = PositionOf(*record);  // from the camera's record for every limb
+    return static_cast<float>(ZR_Basic3D_IntersectLimb(object, limb, eye.x, eye.y, eye.z, ray.end.x,
+                                                       ray.end.y, ray.end.z));
+  });
+  if (best.number == kNoLimb) {
+    if (last != limbEnd) ResetPickResults();
+    return kNoLimb;
+  }
 
   pickPolyRecord = best.polygon;
   const Vec3f direction = NormalizedOrUnchanged(

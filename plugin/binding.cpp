@@ -2,6 +2,7 @@
 // handles, entry points by their decorated names, the host variables the plug-in writes, and
 // the reserved scratch vectors and matrices. Unbinding releases the two modules loaded here.
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 #include "plugin/core_data.h"
@@ -12,18 +13,14 @@ HostBinding hostBinding;
 
 namespace {
 
-using ModuleHandle = HMODULE HostBinding::*;
-
-// One host entry point: its module, its decorated name and the HostBinding field it fills.
+// One host entry point of a module: its decorated name and the HostBinding field it fills.
 struct EntryPoint {
-  ModuleHandle module;
   const char* name;
   void* entry;
 };
 
 // One host variable, found through a getter of its module: where HostBinding keeps its address.
 struct HostVariable {
-  ModuleHandle module;
   const char* getterName;
   void* address;
 };
@@ -61,65 +58,38 @@ void Locate(HMODULE module, const HostVariable& variable) {
   std::memcpy(variable.address, &found, sizeof found);
 }
 
-void FindEntryPointsAndVariables() {
-  constexpr ModuleHandle kBasic3D = &HostBinding::basic3dModule;
-  constexpr ModuleHandle kCamera = &HostBinding::cameraModule;
-  constexpr ModuleHandle kVectors = &HostBinding::vectorsModule;
-  constexpr ModuleHandle kSetup = &HostBinding::setupModule;
-  constexpr ModuleHandle kMatrix = &HostBinding::matrixModule;
-  auto& b = hostBinding.basic3d;
-  auto& c = hostBinding.camera;
-  auto& v = hostBinding.vectors;
-  auto& s = hostBinding.setup;
-  auto& t = hostBinding.matrix;
-  const EntryPoint entryPoints[] = {
-      {kBasic3D, "?GetInternalData@@YAPAXH@Z", EntryField(b.getInternalData)},
-      {kBasic3D, "?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z",
-       EntryField(b.getFVFValueOffsetMap)},
-      {kBasic3D, "?GetLimbXDirection@@YAKHH@Z", EntryField(b.getLimbXDirection)},
-      {kCamera, "?GetInternalData@@YAPAXH@Z", EntryField(c.getInternalData)},
-      {kCamera, "?Move@@YAXM@Z", EntryField(c.move)},
-      {kVectors, "?MakeVector3@@YAHH@Z", EntryField(v.makeVector3)},
-      {kVectors, "?MakeMatrix@@YAHH@Z", EntryField(v.makeMatrix)},
-      {kVectors, "?SetIdentityMatrix@@YAXH@Z", EntryField(v.setIdentityMatrix)},
-      {kVectors, "?SetVector3@@YAXHMMM@Z", EntryField(v.setVector3)},
-      {kVectors, "?GetXVector3@@YAKH@Z", EntryField(v.getXVector3)},
-      {kVectors, "?GetYVector3@@YAKH@Z", EntryField(v.getYVector3)},
-      {kVectors, "?GetZVector3@@YAKH@Z", EntryField(v.getZVector3)},
-      {kVectors, "?TransformVectorCoordinates3@@YAXHHH@Z",
-       EntryField(v.transformVectorCoordinates3)},
-      {kVectors, "?NormalizeVector3@@YAXHH@Z", EntryField(v.normalizeVector3)},
-      {kVectors, "?MultiplyVector3@@YAXHM@Z", EntryField(v.multiplyVector3)},
-      {kVectors, "?InverseMatrix@@YAKHH@Z", EntryField(v.inverseMatrix)},
-      {kVectors, "?ProjectVector3@@YAXHHHHH@Z", EntryField(v.projectVector3)},
-      {kVectors, "?GetMatrix@@YA?AUD3DXMATRIX@@H@Z", EntryField(v.getMatrix)},
-      {kVectors, "?GetProjectionMatrix@@YAXH@Z", EntryField(v.getProjectionMatrix)},
-      {kSetup, "?GetDisplayWidth@@YAHXZ", EntryField(s.getDisplayWidth)},
-      {kSetup, "?GetDisplayHeight@@YAHXZ", EntryField(s.getDisplayHeight)},
-      {kMatrix, "?GetPositionXEx@@YAKH@Z", EntryField(t.getPositionXEx)},
-      {kMatrix, "?GetPositionYEx@@YAKH@Z", EntryField(t.getPositionYEx)},
-      {kMatrix, "?GetPositionZEx@@YAKH@Z", EntryField(t.getPositionZEx)},
-      {kMatrix, "?LockVertexData@@YA_NH@Z", EntryField(t.lockVertexData)},
-      {kMatrix, "?GetVertexData@@YAPAXH@Z", EntryField(t.getVertexData)},
-      {kMatrix, "?GetNumVertices@@YAHH@Z", EntryField(t.getNumVertices)},
-      {kMatrix, "?UnlockVertexData@@YA_NH@Z", EntryField(t.unlockVertexData)},
-  };
-  for (const EntryPoint& entryPoint : entryPoints) {
-    const HMODULE module = hostBinding.*entryPoint.module;
-    if (module != nullptr) Resolve(module, entryPoint);
-  }
+// One module's group: its entry points in order, then its variables in order.
+void BindGroup(HMODULE module, std::initializer_list<EntryPoint> entryPoints,
+               std::initializer_list<HostVariable> variables) {
+  for (const EntryPoint& entryPoint : entryPoints) Resolve(module, entryPoint);
+  for (const HostVariable& variable : variables) Locate(module, variable);
+}
 
-  const HostVariable variables[] = {
-      {kBasic3D, "?GetPickDistance@@YAKXZ", VariableField(hostBinding.pickDistance)},
-      {kBasic3D, "?GetPickVectorX@@YAKXZ", VariableField(hostBinding.pickVectorX)},
-      {kBasic3D, "?GetPickVectorY@@YAKXZ", VariableField(hostBinding.pickVectorY)},
-      {kBasic3D, "?GetPickVectorZ@@YAKXZ", VariableField(hostBinding.pickVectorZ)},
-      {kCamera, "?UpdatePtr@@YA_NH@Z", VariableField(hostBinding.currentCameraSlot)},
-  };
-  for (const HostVariable& variable : variables) {
-    const HMODULE module = hostBinding.*variable.module;
-    if (module != nullptr) Locate(module, variable);
-  }
+void BindBasic3D() {
+  auto& b = hostBinding.basic3d;
+  BindGroup(
+      hostBinding.basic3dModule,
+      {
+          {"?GetInternalData@@YAPAXH@Z", EntryField(b.getInternalData)},
+          {"?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z", EntryField(b.getFVFValueOffsetMap)},
+          {"?GetLimbXDirection@@YAKHH@Z", EntryField(b.getLimbXDirection)},
+      },
+      {
+          {"?GetPickDistance@@YAKXZ", VariableField(hostBinding.pickDistance)},
+          {"?GetPickVectorX@@YAKXZ", VariableField(hostBinding.pickVectorX)},
+          {"?GetPickVectorY@@YAKXZ", VariableField(hostBinding.pickVectorY)},
+          {"?GetPickVectorZ@@YAKXZ", VariableField(hostBinding.pickVectorZ)},
+      });
+}
+
+void BindCamera() {
+  auto& c = hostBinding.camera;
+  BindGroup(hostBinding.cameraModule,
+            {
+                {"?GetInternalData@@YAPAXH@Z", EntryField(c.getInternalData)},
+                {"?Move@@YAXM@Z", EntryField(c.move)},
+            },
+            {{"?UpdatePtr@@YA_NH@Z", VariableField(hostBinding.currentCameraSlot)}});
 }
 
 void MakeReservedObjects() {
@@ -133,6 +103,55 @@ void MakeReservedObjects() {
   HostCall(v.setIdentityMatrix, kIdentityWorkMatrix);
 }
 
+void BindVectors() {
+  auto& v = hostBinding.vectors;
+  BindGroup(
+      hostBinding.vectorsModule,
+      {
+          {"?MakeVector3@@YAHH@Z", EntryField(v.makeVector3)},
+          {"?MakeMatrix@@YAHH@Z", EntryField(v.makeMatrix)},
+          {"?SetIdentityMatrix@@YAXH@Z", EntryField(v.setIdentityMatrix)},
+          {"?SetVector3@@YAXHMMM@Z", EntryField(v.setVector3)},
+          {"?GetXVector3@@YAKH@Z", EntryField(v.getXVector3)},
+          {"?GetYVector3@@YAKH@Z", EntryField(v.getYVector3)},
+          {"?GetZVector3@@YAKH@Z", EntryField(v.getZVector3)},
+          {"?TransformVectorCoordinates3@@YAXHHH@Z", EntryField(v.transformVectorCoordinates3)},
+          {"?NormalizeVector3@@YAXHH@Z", EntryField(v.normalizeVector3)},
+          {"?MultiplyVector3@@YAXHM@Z", EntryField(v.multiplyVector3)},
+          {"?InverseMatrix@@YAKHH@Z", EntryField(v.inverseMatrix)},
+          {"?ProjectVector3@@YAXHHHHH@Z", EntryField(v.projectVector3)},
+          {"?GetMatrix@@YA?AUD3DXMATRIX@@H@Z", EntryField(v.getMatrix)},
+          {"?GetProjectionMatrix@@YAXH@Z", EntryField(v.getProjectionMatrix)},
+      },
+      {});
+  MakeReservedObjects();
+}
+
+void BindSetup() {
+  auto& s = hostBinding.setup;
+  BindGroup(hostBinding.setupModule,
+            {
+                {"?GetDisplayWidth@@YAHXZ", EntryField(s.getDisplayWidth)},
+                {"?GetDisplayHeight@@YAHXZ", EntryField(s.getDisplayHeight)},
+            },
+            {});
+}
+
+void BindMatrix() {
+  auto& t = hostBinding.matrix;
+  BindGroup(hostBinding.matrixModule,
+            {
+                {"?GetPositionXEx@@YAKH@Z", EntryField(t.getPositionXEx)},
+                {"?GetPositionYEx@@YAKH@Z", EntryField(t.getPositionYEx)},
+                {"?GetPositionZEx@@YAKH@Z", EntryField(t.getPositionZEx)},
+                {"?LockVertexData@@YA_NH@Z", EntryField(t.lockVertexData)},
+                {"?GetVertexData@@YAPAXH@Z", EntryField(t.getVertexData)},
+                {"?GetNumVertices@@YAHH@Z", EntryField(t.getNumVertices)},
+                {"?UnlockVertexData@@YA_NH@Z", EntryField(t.unlockVertexData)},
+            },
+            {});
+}
+
 }  // namespace
 
 void BindHost(const void* coreData) {
@@ -142,8 +161,13 @@ void BindHost(const void* coreData) {
   hostBinding.matrixModule = CoreDataModule(coreData, kCoreDataMatrixOffset);
   hostBinding.setupModule = LoadLibraryA("dbprosetupdebug.dll");
 
-  FindEntryPointsAndVariables();
-  if (hostBinding.vectorsModule != nullptr) MakeReservedObjects();
+  // Group by group, each only when its module is there: Basic3D with the pick variables,
+  // Camera with the current-camera slot, Vectors with the reserved objects, Setup, Matrix.
+  if (hostBinding.basic3dModule != nullptr) BindBasic3D();
+  if (hostBinding.cameraModule != nullptr) BindCamera();
+  if (hostBinding.vectorsModule != nullptr) BindVectors();
+  if (hostBinding.setupModule != nullptr) BindSetup();
+  if (hostBinding.matrixModule != nullptr) BindMatrix();
 }
 
 void UnbindHost() {

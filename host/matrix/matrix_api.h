@@ -33,8 +33,12 @@ int __cdecl HostMatrix_SetVertexRecord(int matrix, int k, float first, float sec
 // Makes GetNumVertices report count instead of the real number (-1 restores it). 1 when done;
 // 0 for an unknown matrix or a count above the real number, which would lead past the data.
 int __cdecl HostMatrix_OverrideVertexCount(int matrix, int count);
-int __cdecl HostMatrix_LockCount(int matrix);    // LockVertexData calls with this number
-int __cdecl HostMatrix_UnlockCount(int matrix);  // UnlockVertexData calls with this number
+// LockVertexData and UnlockVertexData calls with this number while it named a matrix, and
+// those calls with any number, matrix or not.
+int __cdecl HostMatrix_LockCount(int matrix);
+int __cdecl HostMatrix_UnlockCount(int matrix);
+int __cdecl HostMatrix_AllLockCount();
+int __cdecl HostMatrix_AllUnlockCount();
 int __cdecl HostMatrix_IsLocked(int matrix);
 
 int __cdecl HostMatrix_CallCount();  // calls of the host functions so far

@@ -22,8 +22,12 @@ struct Terrain {
 };
 
 std::map<int, Terrain> terrains;
+// Lock and unlock calls per number, kept only for numbers that named a matrix at the call, so
+// that a plug-in trying billions of numbers cannot make the bookkeeping grow; and of all numbers.
 std::map<int, int> lockCalls;
 std::map<int, int> unlockCalls;
+int allLockCalls = 0;
+int allUnlockCalls = 0;
 int callCount = 0;
 
 Terrain* Find(int matrix) {
@@ -66,9 +70,11 @@ extern "C" uint32_t __cdecl MatrixGetPositionZEx(int matrix) { return PositionBi
 
 extern "C" bool __cdecl MatrixLockVertexData(int matrix) {
   ++callCount;
-  ++lockCalls[matrix];
+  ++allLockCalls;
   Terrain* t = Find(matrix);
-  if (t == nullptr || t->locked) return false;
+  if (t == nullptr) return false;
+  ++lockCalls[matrix];
+  if (t->locked) return false;
   t->locked = true;
   return true;
 }
@@ -88,9 +94,11 @@ extern "C" int __cdecl MatrixGetNumVertices(int matrix) {
 
 extern "C" bool __cdecl MatrixUnlockVertexData(int matrix) {
   ++callCount;
-  ++unlockCalls[matrix];
+  ++allUnlockCalls;
   Terrain* t = Find(matrix);
-  if (t == nullptr || !t->locked) return false;
+  if (t == nullptr) return false;
+  ++unlockCalls[matrix];
+  if (!t->locked) return false;
   t->locked = false;
   return true;
 }
@@ -165,6 +173,10 @@ extern "C" int __cdecl HostMatrix_UnlockCount(int matrix) {
   auto it = unlockCalls.find(matrix);
   return it == unlockCalls.end() ? 0 : it->second;
 }
+
+extern "C" int __cdecl HostMatrix_AllLockCount() { return allLockCalls; }
+
+extern "C" int __cdecl HostMatrix_AllUnlockCount() { return allUnlockCalls; }
 
 extern "C" int __cdecl HostMatrix_IsLocked(int matrix) {
   const Terrain* t = Find(matrix);

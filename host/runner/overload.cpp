@@ -12,8 +12,8 @@ std::string Plural(size_t count, const char* noun) {
 
 // Why one argument does not fit its letter.
 std::string Misfit(const std::string& words, size_t index, const Argument& argument, char letter) {
-  const std::string which =
-      "argument " + std::to_string(index + 1) + " of " + words + " (" + argument.text + ")";
+  const std::string which = "argument " + std::to_string(index + 1) + " of " + words + " (" +
+                            Excerpt(argument.text) + ")";
   if (letter == 'L') {
     if (!argument.integer) return which + " must be an integer";
     return which + " is out of the 32-bit integer range";

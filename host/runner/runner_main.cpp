@@ -1,12 +1,15 @@
 // mirelo-host: runs a script of scene and plug-in statements against Mirelo.dll in the
 // stand-in runtime and writes one JSON line per plug-in call to standard output.
 // Exit codes: 0 done, 1 bad command line, 2 script error, 3 cannot load the runtime or the
-// plug-in, 4 the plug-in faulted during a call.
+// plug-in, 4 the plug-in faulted during a call, 5 any other fatal error (out of memory, an
+// abort, a fault outside a plug-in call). Every failure writes one line to standard error.
 #include <fcntl.h>
 #include <io.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "host/runner/script_runner.h"
@@ -18,6 +21,7 @@ constexpr int kUsage = 1;
 constexpr int kScriptError = 2;
 constexpr int kCannotLoad = 3;
 constexpr int kPluginFault = 4;
+constexpr int kFatal = 5;
 
 const char kUsageText[] =
     "usage: mirelo-host [--without MODULE[,MODULE...]] [--plugin PATH] [SCRIPT | -]\n"
@@ -26,14 +30,56 @@ const char kUsageText[] =
     "  that module (camera and setup are not loaded; the others stay loaded for the scene but\n"
     "  are left out of the core data).\n";
 
-// A fault inside a plug-in call ends the run with its location instead of a crash dialog.
+// Ends the run with one line on standard error, written without allocating: it may be that
+// memory has run out.
+[[noreturn]] void Fatal(const char* what) {
+  std::fputs("mirelo-host: fatal error: ", stderr);
+  std::fputs(what, stderr);
+  std::fputs("\n", stderr);
+  std::fflush(stderr);
+  ExitProcess(kFatal);
+}
+
+// A fault inside a plug-in call ends the run with its location instead of a crash dialog; any
+// other fault is the runner's own or the stand-in modules'.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
   const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const unsigned long code = info->ExceptionRecord->ExceptionCode;
+  if (!where.inPluginCall) {
+    static char text[64];
+    std::snprintf(text, sizeof text, "exception 0x%08lx outside a plug-in call", code);
+    Fatal(text);
+  }
   std::fprintf(stderr, "%s:%d: error: the plug-in faulted in %s (exception 0x%08lx)\n",
-               where.file.c_str(), where.line, where.words.c_str(),
-               static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode));
+               where.file.c_str(), where.line, where.words.c_str(), code);
   std::fflush(stderr);
   ExitProcess(kPluginFault);
+}
+
+// An exception nothing caught, such as running out of memory.
+[[noreturn]] void ReportUncaught() {
+  if (std::current_exception() != nullptr) {
+    try {
+      std::rethrow_exception(std::current_exception());
+    } catch (const std::bad_alloc&) {
+      Fatal("out of memory");
+    } catch (const std::exception& e) {
+      Fatal(e.what());
+    } catch (...) {
+    }
+  }
+  Fatal("an exception nothing caught");
+}
+
+// abort() in the runner or in a module, as a module's own uncaught exception ends; named with
+// the statement when it comes during a plug-in call.
+void ReportAbort(int) {
+  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  if (!where.inPluginCall) Fatal("aborted");
+  static char text[128];
+  std::snprintf(text, sizeof text, "aborted during %.64s at line %d", where.words.c_str(),
+                where.line);
+  Fatal(text);
 }
 
 bool ModuleBitOf(const std::string& name, unsigned& bit) {
@@ -76,6 +122,9 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set_terminate(ReportUncaught);
+  std::signal(SIGABRT, ReportAbort);
+  SetUnhandledExceptionFilter(ReportFault);
   _setmode(_fileno(stdout), _O_BINARY);
   host::RuntimeOptions options;
   std::string script = "-";
@@ -121,7 +170,6 @@ int main(int argc, char** argv) {
     return kCannotLoad;
   }
   runner.SetOutput(stdout);
-  SetUnhandledExceptionFilter(ReportFault);
   const std::string name = error.file;
   if (!runner.Run(name, text, error)) {
     std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());

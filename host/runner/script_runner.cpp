@@ -2,6 +2,7 @@
 // scene statements, and the JSON line of every plug-in call.
 #include "host/runner/script_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -34,6 +35,7 @@ std::vector<std::string> Lines(const std::string& text) {
 std::string Describe(const ScriptError& error) {
   std::string text = error.file;
   if (error.line > 0) text += ":" + std::to_string(error.line);
+  if (error.line > 0 && error.column > 0) text += ":" + std::to_string(error.column);
   return text + ": error: " + error.reason;
 }
 
@@ -113,9 +115,11 @@ bool ScriptRunner::Run(const std::string& file, const std::string& text, ScriptE
     }
     Statement statement;
     std::string why;
-    if (!ParseStatement(StripComment(lines[i]), statement, why) ||
-        (!statement.words.empty() && !RunStatement(statement, line, why))) {
+    int column = 0;
+    if (!ParseStatement(StripComment(lines[i]), statement, why, &column) ||
+        (!statement.words.empty() && !RunStatement(statement, line, why, column))) {
       error.line = line;
+      error.column = column;
       error.reason = why;
       return false;
     }
@@ -128,7 +132,15 @@ bool ScriptRunner::Run(const std::string& file, const std::string& text, ScriptE
   return true;
 }
 
-bool ScriptRunner::RunStatement(const Statement& statement, int line, std::string& why) {
+bool ScriptRunner::Names(const std::string& words) const {
+  for (const CommandRow& row : rows_) {
+    if (row.words == words) return true;
+  }
+  return !scene_.FormsOf(words).empty();
+}
+
+bool ScriptRunner::RunStatement(const Statement& statement, int line, std::string& why,
+                                int& column) {
   const std::string words = statement.Words();
   std::vector<size_t> rows;
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -138,7 +150,19 @@ bool ScriptRunner::RunStatement(const Statement& statement, int line, std::strin
 
   const std::vector<std::string> forms = scene_.FormsOf(words);
   if (forms.empty()) {
-    why = "unknown statement " + words;
+    // A word after the whole words of a statement stands where its arguments go: a malformed
+    // number such as 0x10, 1e or abc. The longest such statement is the one meant; none has
+    // more than kMostWords words.
+    constexpr size_t kMostWords = 8;
+    for (size_t k = std::min(statement.words.size() - 1, kMostWords); k > 0; --k) {
+      std::string prefix = statement.words[0];
+      for (size_t m = 1; m < k; ++m) prefix += " " + statement.words[m];
+      if (!Names(prefix)) continue;
+      why = BadNumber(statement.writtenWords[k]);
+      column = statement.wordColumns[k];
+      return false;
+    }
+    why = "unknown statement " + Excerpt(words);
     if (statement.words.front() == "ZR") why += " (Mirelo.dll declares no such command)";
     return false;
   }
@@ -171,7 +195,9 @@ bool ScriptRunner::CallPlugin(const Statement& statement, const std::vector<size
   call.line = line;
   call.row = &row;
   call.slots = slots;
+  current.inPluginCall = true;
   call.result = Call(row, slots);
+  current.inPluginCall = false;
   call.pick = runtime_.pickResult();
   call.messages = runtime_.TakeMessageBoxes();
   if (out_ != nullptr) {

@@ -16,11 +16,13 @@ namespace runner {
 
 struct ScriptError {
   std::string file;
-  int line = 0;  // 0 when the error concerns the whole file
+  int line = 0;    // 0 when the error concerns the whole file
+  int column = 0;  // from 1, where the line has a bad number; 0 otherwise
   std::string reason;
 };
 
-// "file:line: error: reason", or "file: error: reason" without a line.
+// "file:line: error: reason", "file:line:column: error: reason" with a column, or
+// "file: error: reason" without a line.
 std::string Describe(const ScriptError& error);
 
 // The text of a script file, or of standard input for "-"; false when it cannot be read.
@@ -54,11 +56,14 @@ class ScriptRunner {
     std::string file;
     int line = 0;
     std::string words;
+    bool inPluginCall = false;
   };
   static const Location& Current();
 
  private:
-  bool RunStatement(const Statement& statement, int line, std::string& why);
+  bool RunStatement(const Statement& statement, int line, std::string& why, int& column);
+  // Whether the words name a plug-in command or a scene statement.
+  bool Names(const std::string& words) const;
   bool CallPlugin(const Statement& statement, const std::vector<size_t>& rows, int line,
                   std::string& why);
 

@@ -13,14 +13,6 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
-std::string Trim(const std::string& text) {
-  size_t begin = 0;
-  size_t end = text.size();
-  while (begin < end && IsSpace(text[begin])) ++begin;
-  while (end > begin && IsSpace(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -35,28 +27,44 @@ bool IsWord(const std::string& run) {
   return letter;
 }
 
-// Splits the argument part at its commas; false with the reason for a missing argument.
-bool SplitArguments(const std::string& part, std::vector<Argument>& arguments, std::string& why) {
-  size_t start = 0;
+// Splits code[begin, end) at its commas; false with the reason for a missing argument or a bad
+// number, whose column goes to *column.
+bool SplitArguments(const std::string& code, size_t begin, size_t end,
+                    std::vector<Argument>& arguments, std::string& why, int* column) {
+  size_t start = begin;
   for (int number = 1;; ++number) {
-    const size_t comma = part.find(',', start);
-    const std::string piece = Trim(part.substr(start, comma - start));
-    if (piece.empty()) {
+    size_t comma = code.find(',', start);
+    if (comma > end) comma = end;
+    size_t first = start;
+    size_t last = comma;
+    while (first < last && IsSpace(code[first])) ++first;
+    while (last > first && IsSpace(code[last - 1])) --last;
+    if (first == last) {
       why = "argument " + std::to_string(number) + " is missing";
       return false;
     }
+    const std::string piece = code.substr(first, last - first);
     Argument argument;
     if (!ReadNumber(piece, argument)) {
-      why = "bad number \"" + piece + "\"";
+      why = BadNumber(piece);
+      if (column != nullptr) *column = static_cast<int>(first) + 1;
       return false;
     }
+    argument.column = static_cast<int>(first) + 1;
     arguments.push_back(argument);
-    if (comma == std::string::npos) return true;
+    if (comma == end) return true;
     start = comma + 1;
   }
 }
 
 }  // namespace
+
+std::string Excerpt(const std::string& text) {
+  if (text.size() <= kExcerptLength) return text;
+  return text.substr(0, kExcerptLength - 3) + "...";
+}
+
+std::string BadNumber(const std::string& text) { return "bad number \"" + Excerpt(text) + "\""; }
 
 std::string Statement::Words() const {
   std::string joined;
@@ -122,7 +130,7 @@ bool ReadNumber(const std::string& text, Argument& argument) {
   return true;
 }
 
-bool ParseStatement(const std::string& code, Statement& statement, std::string& why) {
+bool ParseStatement(const std::string& code, Statement& statement, std::string& why, int* column) {
   statement = Statement();
   size_t i = 0;
   for (;;) {
@@ -140,10 +148,12 @@ bool ParseStatement(const std::string& code, Statement& statement, std::string& 
       // Arguments begin with a digit, a sign or a decimal point; anything else is misplaced.
       if (!run.empty() && (IsDigit(run[0]) || run[0] == '+' || run[0] == '-' || run[0] == '.'))
         break;
-      why = "unexpected \"" + (run.empty() ? code.substr(i, 1) : run) + "\"";
+      why = "unexpected \"" + Excerpt(run.empty() ? code.substr(i, 1) : run) + "\"";
       return false;
     }
     statement.words.push_back(Upper(run));
+    statement.writtenWords.push_back(run);
+    statement.wordColumns.push_back(static_cast<int>(i) + 1);
     i = end;
   }
   if (statement.words.empty()) {
@@ -151,16 +161,31 @@ bool ParseStatement(const std::string& code, Statement& statement, std::string& 
     return false;
   }
 
-  std::string part = Trim(code.substr(i));
-  if (!part.empty() && part.front() == '(') {
-    if (part.back() != ')') {
+  size_t begin = i;
+  // A word that the first comma follows at once stands where the first argument goes: a
+  // malformed number such as 0x10 or abc, reported as one.
+  const size_t lastWord = static_cast<size_t>(statement.wordColumns.back() - 1);
+  if (code[begin] == ',' && statement.words.size() > 1 &&
+      lastWord + statement.writtenWords.back().size() == begin) {
+    begin = lastWord;
+    statement.words.pop_back();
+    statement.writtenWords.pop_back();
+    statement.wordColumns.pop_back();
+  }
+  size_t end = code.size();
+  while (end > begin && IsSpace(code[end - 1])) --end;
+  if (code[begin] == '(') {
+    if (code[end - 1] != ')' || end - begin < 2) {
       why = "missing \")\"";
       return false;
     }
-    part = Trim(part.substr(1, part.size() - 2));
-    if (part.empty()) return true;
+    ++begin;
+    --end;
+    size_t inner = begin;
+    while (inner < end && IsSpace(code[inner])) ++inner;
+    if (inner == end) return true;
   }
-  return SplitArguments(part, statement.arguments, why);
+  return SplitArguments(code, begin, end, statement.arguments, why, column);
 }
 
 }  // namespace runner

@@ -10,6 +10,7 @@ namespace runner {
 
 struct Argument {
   std::string text;        // as written
+  int column = 0;          // where it starts in the line, from 1
   bool integer = false;    // written without a decimal point or exponent
   bool fitsInt = false;    // an integer literal within the 32-bit signed range
   int32_t intValue = 0;    // valid when fitsInt
@@ -18,7 +19,9 @@ struct Argument {
 };
 
 struct Statement {
-  std::vector<std::string> words;  // upper case
+  std::vector<std::string> words;         // upper case
+  std::vector<std::string> writtenWords;  // the same words as written
+  std::vector<int> wordColumns;           // where each starts in the line, from 1
   std::vector<Argument> arguments;
   std::string Words() const;  // the words joined by single spaces
 };
@@ -38,7 +41,17 @@ bool ReadNumber(const std::string& text, Argument& argument);
 
 // Parses a line without its comment into words and arguments: words first, then the arguments
 // separated by commas, optionally enclosed in one pair of parentheses. False with the reason
-// when the line is malformed; an empty line gives a statement without words.
-bool ParseStatement(const std::string& code, Statement& statement, std::string& why);
+// when the line is malformed, and for a bad number its column (from 1) in *column when given;
+// an empty line gives a statement without words.
+bool ParseStatement(const std::string& code, Statement& statement, std::string& why,
+                    int* column = nullptr);
+
+// Offending text as an error quotes it: the text itself, or its start and "..." when it is
+// longer than kExcerptLength characters.
+constexpr size_t kExcerptLength = 32;
+std::string Excerpt(const std::string& text);
+
+// "bad number \"TEXT\"", with the text as Excerpt gives it.
+std::string BadNumber(const std::string& text);
 
 }  // namespace runner

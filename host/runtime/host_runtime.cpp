@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/runtime/allocation_count.h"
+#include "host/runtime/binding_watch.h"
 
 namespace host {
 namespace {
@@ -64,11 +65,19 @@ Runtime::Runtime(const RuntimeOptions& options) {
   }
   if (!CaptureMessageBoxes(plugin_)) error_ += "plug-in imports no MessageBoxA\n";
   CountAllocations(plugin_);
+  if (!options.hiddenExports.empty() || options.recordBinding) {
+    std::vector<HiddenEntry> hidden;
+    for (const HiddenExport& h : options.hiddenExports)
+      hidden.push_back({module(h.module), h.name});
+    watched_ = WatchBinding(plugin_, hidden, options.recordBinding);
+    if (!watched_) error_ += "plug-in imports no GetProcAddress or LoadLibraryA\n";
+  }
   if (options.bind) Bind();
 }
 
 Runtime::~Runtime() {
   if (bound_) Unbind();
+  if (watched_) StopWatchingBinding();
   if (plugin_ != nullptr) FreeLibrary(plugin_);
   for (int i = 4; i >= 0; --i) {
     if (modules_[i] != nullptr) FreeLibrary(modules_[i]);
@@ -104,6 +113,8 @@ void Runtime::Unbind() {
   if (destructor != nullptr) destructor();
   bound_ = false;
 }
+
+std::vector<std::string> Runtime::TakeBindingEvents() { return host::TakeBindingEvents(); }
 
 void Runtime::MissingExport(const char* name) {
   std::fprintf(stderr, "Mirelo.dll has no export %s\n", name);

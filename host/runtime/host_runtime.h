@@ -1,5 +1,6 @@
 // The stand-in language runtime: loads the host modules from bin/host/, builds the core data,
 // loads Mirelo.dll, captures its message boxes, counts its allocations (AllocationCount),
+// on request hides exports from it and records its binding (BindingWatch),
 // calls its three entry points in order and hands out its exports and the modules' scene
 // functions. One runtime per process at a time.
 #pragma once
@@ -24,11 +25,19 @@ enum ModuleBit : unsigned {
   kAllModules = 0x1Fu,
 };
 
+// An export of a stand-in module that the plug-in's GetProcAddress does not find.
+struct HiddenExport {
+  ModuleBit module;
+  std::string name;  // decorated
+};
+
 struct RuntimeOptions {
   unsigned loadedModules = kAllModules;    // stand-in modules the runtime loads
   unsigned coreDataModules = kAllModules;  // which of Basic3D, Matrix, Vectors the core data names
   bool bind = true;                        // call the constructor and hand over the core data
   std::string pluginPath;                  // empty: Mirelo.dll beside the program
+  std::vector<HiddenExport> hiddenExports;
+  bool recordBinding = false;  // keep the binding's events for TakeBindingEvents()
 };
 
 // Modules and plug-in loaded, but the plug-in not yet bound: for programs that bind the
@@ -102,6 +111,9 @@ class Runtime {
   // Message boxes shown since the last call.
   std::vector<MessageBoxCall> TakeMessageBoxes() { return host::TakeMessageBoxes(); }
 
+  // With options.recordBinding, what binding did, in order (host/runtime/binding_watch.h).
+  std::vector<std::string> TakeBindingEvents();
+
   // The pick-result variables as the host's getters return them (zeros without Basic3D).
   PickResult pickResult() const;
 
@@ -122,6 +134,7 @@ class Runtime {
   HMODULE plugin_ = nullptr;
   HostCoreData coreData_ = {};
   bool bound_ = false;
+  bool watched_ = false;
   std::string error_;
 };
 

@@ -85,6 +85,8 @@ MatrixScene MatrixSceneOf(const Runtime& r) {
       Export{"HostMatrix_OverrideVertexCount", &S::overrideVertexCount},
       Export{"HostMatrix_LockCount", &S::lockCount},
       Export{"HostMatrix_UnlockCount", &S::unlockCount},
+      Export{"HostMatrix_AllLockCount", &S::allLockCount},
+      Export{"HostMatrix_AllUnlockCount", &S::allUnlockCount},
       Export{"HostMatrix_IsLocked", &S::isLocked}, Export{"HostMatrix_CallCount", &S::callCount});
 }
 

@@ -74,6 +74,8 @@ struct MatrixScene {
   decltype(&HostMatrix_OverrideVertexCount) overrideVertexCount;
   decltype(&HostMatrix_LockCount) lockCount;
   decltype(&HostMatrix_UnlockCount) unlockCount;
+  decltype(&HostMatrix_AllLockCount) allLockCount;
+  decltype(&HostMatrix_AllUnlockCount) allUnlockCount;
   decltype(&HostMatrix_IsLocked) isLocked;
   decltype(&HostMatrix_CallCount) callCount;
 };

@@ -2,6 +2,7 @@
 // records of each tile, heights, positions, the lock and its counts, and what an unknown matrix
 // number gives. The intersection tests rely on this layout.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstring>
 #include <vector>
@@ -138,10 +139,13 @@ TEST_F(MatrixModule, VertexDataEndsAtAGuardPage) {
   }
 }
 
+// Lock and unlock calls with a number that names no matrix count among all calls only.
 TEST_F(MatrixModule, AnUnknownNumberGivesNothingButIsCounted) {
   ASSERT_EQ(matrix_.make(1, 1.0f, 1.0f, 1, 1), 1);
   matrix_.position(1, 5.0f, 6.0f, 7.0f);
   for (int matrix : {0, 2, -1}) {
+    const int locks = matrix_.allLockCount();
+    const int unlocks = matrix_.allUnlockCount();
     EXPECT_EQ(positionX_(matrix), 0u);
     EXPECT_EQ(positionY_(matrix), 0u);
     EXPECT_EQ(positionZ_(matrix), 0u);
@@ -149,12 +153,43 @@ TEST_F(MatrixModule, AnUnknownNumberGivesNothingButIsCounted) {
     EXPECT_EQ(vertexData_(matrix), nullptr);
     EXPECT_EQ(numVertices_(matrix), 0);
     EXPECT_FALSE(unlock_(matrix));
-    EXPECT_EQ(matrix_.lockCount(matrix), 1);
-    EXPECT_EQ(matrix_.unlockCount(matrix), 1);
+    EXPECT_EQ(matrix_.allLockCount(), locks + 1);
+    EXPECT_EQ(matrix_.allUnlockCount(), unlocks + 1);
+    EXPECT_EQ(matrix_.lockCount(matrix), 0);
+    EXPECT_EQ(matrix_.unlockCount(matrix), 0);
   }
+  EXPECT_EQ(matrix_.lockCount(1), 0);
   EXPECT_EQ(matrix_.remove(1), 1);
   EXPECT_EQ(numVertices_(1), 0);
   EXPECT_EQ(positionX_(1), 0u);
+}
+
+// A plug-in may lock and unlock any number of numbers, as a pick over a huge range does: the
+// module's bookkeeping must not grow with them (it once kept a count per number).
+TEST_F(MatrixModule, LockingMillionsOfNumbersTakesNoMemory) {
+  ASSERT_EQ(matrix_.make(1, 1.0f, 1.0f, 1, 1), 1);
+  // The private memory the process has committed, region by region.
+  const auto memory = [] {
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
+      if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+      const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+      if (next <= at) break;
+      at = next;
+    }
+    return total;
+  };
+  const int kNumbers = 4000000;
+  const size_t before = memory();
+  ASSERT_GT(before, 0u);
+  for (int matrix = 2; matrix < 2 + kNumbers; ++matrix) {
+    lock_(matrix);
+    unlock_(matrix);
+  }
+  EXPECT_LT(memory() - before, size_t(8) << 20);
+  EXPECT_EQ(matrix_.lockCount(1), 0);
+  EXPECT_EQ(matrix_.lockCount(2), 0);
 }
 
 TEST_F(MatrixModule, MakeRefusesTakenNumbersAndEmptyGrids) {

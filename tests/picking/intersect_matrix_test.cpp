@@ -233,12 +233,18 @@ TEST_F(IntersectMatrix, EveryCallLocksOnceUnlocksOnceAndClearsThePickVariables) 
   for (const Case& c : cases) {
     const int locks = matrix_.lockCount(c.matrix);
     const int unlocks = matrix_.unlockCount(c.matrix);
+    const int allLocks = matrix_.allLockCount();
+    const int allUnlocks = matrix_.allUnlockCount();
     basic3d_.setPickResult(1.0f, 2.0f, 3.0f, 4.0f);
     EXPECT_EQ(Intersect(c.matrix, c.from, c.to), c.hit ? 1.0 : 0.0) << c.what;
     const host::PickResult pick = runtime_.pickResult();
     EXPECT_TRUE(PickResultIs(pick, 0.0f, 0.0f, 0.0f, 0.0f)) << c.what;
-    EXPECT_EQ(matrix_.lockCount(c.matrix), locks + 1) << c.what;
-    EXPECT_EQ(matrix_.unlockCount(c.matrix), unlocks + 1) << c.what;
+    // The module counts a number's own calls only while it names a matrix.
+    const int own = c.matrix == 1 ? 1 : 0;
+    EXPECT_EQ(matrix_.lockCount(c.matrix), locks + own) << c.what;
+    EXPECT_EQ(matrix_.unlockCount(c.matrix), unlocks + own) << c.what;
+    EXPECT_EQ(matrix_.allLockCount(), allLocks + 1) << c.what;
+    EXPECT_EQ(matrix_.allUnlockCount(), allUnlocks + 1) << c.what;
     EXPECT_EQ(matrix_.isLocked(c.matrix), 0) << c.what;
     // A miss also clears the polygon a hit before it left.
     EXPECT_EQ(ReadPickPoly(runtime_).number != 0, c.hit) << c.what;

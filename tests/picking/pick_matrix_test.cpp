@@ -191,16 +191,19 @@ TEST_F(PickMatrixLayers, RangesRunUpOrDownAndIncludeBothEnds) {
   const Case cases[] = {{1, 3, 3}, {3, 1, 3}, {1, 2, 2}, {2, 1, 2}, {2, 2, 2},
                         {1, 1, 1}, {0, 1, 1}, {4, 9, 0}, {5, 2, 3}};
   for (const Case& c : cases) {
-    int locks[10];
-    for (int m = 0; m < 10; ++m) locks[m] = matrix_.lockCount(m);
+    int locks[4];
+    for (int m = 1; m <= 3; ++m) locks[m] = matrix_.lockCount(m);
+    const int allLocks = matrix_.allLockCount();
     EXPECT_EQ(Pick(1, p, c.first, c.last), c.winner) << c.first << " to " << c.last;
     const int low = std::min(c.first, c.last);
     const int high = std::max(c.first, c.last);
-    for (int m = 0; m < 10; ++m) {
+    // Each of the three matrices once when in the range, and every number of the range once.
+    for (int m = 1; m <= 3; ++m) {
       const bool visited = m >= low && m <= high;
       EXPECT_EQ(matrix_.lockCount(m) - locks[m], visited ? 1 : 0)
           << "matrix " << m << " in " << c.first << " to " << c.last;
     }
+    EXPECT_EQ(matrix_.allLockCount() - allLocks, high - low + 1) << c.first << " to " << c.last;
     // The winner's polygon, even when other matrices were intersected after it.
     if (c.winner != 0) {
       EXPECT_EQ(ReadPickPoly(runtime_).number, HitOf(c.winner, p).polyNumber);

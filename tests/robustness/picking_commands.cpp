@@ -92,7 +92,7 @@ void PlanIntersectMatrix(SweepScene& scene, SweepRandom&, PlannedCall* call) {
   for (uint32_t bits : segment) call->Float(bits);
 }
 
-// The lock and unlock calls a matrix number got during the call.
+// The lock and unlock calls a terrain matrix got during the call.
 std::array<int, 2> LockCalls(const CallCheck& c, int32_t matrix) {
   auto before = c.before.locks.find(matrix);
   auto after = c.after.locks.find(matrix);
@@ -108,11 +108,25 @@ void ExpectLockedOnce(const CallCheck& c, int32_t matrix, int times) {
                                                        std::to_string(times));
 }
 
+// Every number the call intersects is locked and unlocked once: each terrain of the scene in
+// first..last `times` times, and numbers `numbers` times in all, terrains or not.
+void ExpectLocks(const CallCheck& c, int64_t first, int64_t last, int times, int64_t numbers) {
+  for (int m : c.scene.Terrains()) {
+    const bool inRange = m >= std::min(first, last) && m <= std::max(first, last);
+    ExpectLockedOnce(c, m, inRange ? times : 0);
+  }
+  const int64_t locks = int64_t(c.after.allLocks[0]) - c.before.allLocks[0];
+  const int64_t unlocks = int64_t(c.after.allLocks[1]) - c.before.allLocks[1];
+  c.Expect(locks == numbers && unlocks == numbers, std::to_string(locks) + " locks and " +
+                                                       std::to_string(unlocks) + " unlocks, not " +
+                                                       std::to_string(numbers));
+}
+
 void ExpectIntersectMatrix(const CallCheck& c) {
   const int32_t matrix = c.call.IntAt(0);
   const TerrainModel* t = c.scene.Terrain(matrix);
   ExpectIntersection(c, TerrainMayHit(c.scene, matrix), TrianglesCounted(t));
-  ExpectLockedOnce(c, matrix, 1);
+  ExpectLocks(c, matrix, matrix, 1, 1);
   // The distance is measured in the world, along the segment: no more than its length, when
   // the square of that length is a finite float.
   double squared = 0.0;
@@ -176,7 +190,8 @@ void PlanPickLimb(SweepScene& scene, SweepRandom& random, PlannedCall* call) {
   const std::vector<LimbMesh>* limbs = scene.Limbs(object);
   int32_t first;
   int32_t last;
-  scene.Range(-1, limbs != nullptr ? int(limbs->size()) : 2, &first, &last);
+  // Any range at all, the whole 32-bit span too: the pick intersects only the object's limbs.
+  scene.Range(-1, limbs != nullptr ? int(limbs->size()) : 2, int64_t(1) << 32, &first, &last);
   // Aimed at a limb of the range, when the range has one.
   const int64_t low = std::max<int64_t>(std::min(first, last), 0);
   const int64_t high =
@@ -197,6 +212,18 @@ void ExpectPickLimb(const CallCheck& c) {
   ExpectPick(c, -1, c.call.IntAt(4), c.call.IntAt(5), [](const CallCheck& check, int32_t limb) {
     return LimbMayHit(check.scene, check.call.IntAt(3), limb);
   });
+  // However large the range, at most one intersection per limb: one look at the object for its
+  // limbs, then per limb one look at the object, one at the limb's direction and one offset
+  // map per triangle.
+  const std::vector<LimbMesh>* limbs = c.scene.Limbs(c.call.IntAt(3));
+  int64_t most = 1;
+  for (size_t k = 0; limbs != nullptr && k < limbs->size(); ++k) {
+    most += 2 + int64_t(std::max((*limbs)[k].primitiveCount, 0));
+  }
+  const int64_t calls = int64_t(c.after.moduleCalls[0]) - c.before.moduleCalls[0];
+  c.Expect(calls <= most, std::to_string(calls) + " Basic3D calls for " +
+                              std::to_string(limbs != nullptr ? limbs->size() : 0) +
+                              " limbs, at most " + std::to_string(most) + " expected");
 }
 
 void PlanPickMatrix(SweepScene& scene, SweepRandom&, PlannedCall* call) {
@@ -206,16 +233,14 @@ void PlanPickMatrix(SweepScene& scene, SweepRandom&, PlannedCall* call) {
   scene.ScreenPointOnTerrain(camera, &x, &y);
   int32_t first;
   int32_t last;
-  scene.Range(-2, 6, &first, &last);
+  // Every number of the range is intersected: huge ranges are kept to 65536 numbers, a few
+  // milliseconds.
+  scene.Range(-2, 6, int64_t(1) << 16, &first, &last);
   call->Int(camera);
   call->Int(x);
   call->Int(y);
   call->Int(first);
   call->Int(last);
-  // Every matrix number of the range is intersected, so its locks are watched.
-  for (int64_t m = std::min(first, last); m <= std::max(first, last); ++m) {
-    call->numbers.push_back(int32_t(m));
-  }
 }
 
 void ExpectPickMatrix(const CallCheck& c) {
@@ -225,9 +250,8 @@ void ExpectPickMatrix(const CallCheck& c) {
     return TerrainMayHit(check.scene, matrix);
   });
   const int times = PickHasRay(c) ? 1 : 0;
-  for (int64_t m = std::min(first, last); m <= std::max(first, last); ++m) {
-    ExpectLockedOnce(c, int32_t(m), times);
-  }
+  const int64_t count = std::abs(int64_t(last) - first) + 1;
+  ExpectLocks(c, first, last, times, times * count);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sweep's argument draws: numbers that name what the scene holds most of the time and edge
 // numbers otherwise, screen points in and around a camera's view or on what it shows, ranges,
 // and segments through limbs and across terrain matrices.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <glm/glm.hpp>
@@ -106,15 +107,23 @@ void SweepScene::ScreenPointOnTerrain(int camera, int32_t* x, int32_t* y) {
   ScreenPoint(camera, x, y);
 }
 
-void SweepScene::Range(int lo, int hi, int32_t* first, int32_t* last) {
+void SweepScene::Range(int lo, int hi, int64_t mostNumbers, int32_t* first, int32_t* last) {
+  constexpr int64_t kSpan = int64_t(1) << 32;
   int64_t a;
   int64_t b;
   if (random_.Percent(80)) {
     a = random_.Between(lo, hi);
     b = a + random_.Between(-3, int(hi - a) + 1);
-  } else {
+  } else if (random_.Percent(50)) {
     a = random_.EdgeInt();
     b = a + random_.Between(-64, 64);
+  } else {
+    const int64_t most = std::min(mostNumbers, kSpan);
+    const int64_t count =
+        most == kSpan && random_.Percent(50) ? kSpan : most / 2 + random_.Below(uint32_t(most / 2));
+    const uint64_t random64 = (uint64_t(random_.Bits()) << 32) | random_.Bits();
+    a = int64_t(INT_MIN) + int64_t(random64 % uint64_t(kSpan - count + 1));
+    b = a + count - 1;
   }
   if (b < INT_MIN) b = INT_MIN;
   if (b > INT_MAX) b = INT_MAX;

@@ -54,8 +54,10 @@ class SweepScene {
   void ScreenPoint(int camera, int32_t* x, int32_t* y);
   void ScreenPointOnLimb(int camera, int object, int limb, int32_t* x, int32_t* y);
   void ScreenPointOnTerrain(int camera, int32_t* x, int32_t* y);
-  // A first and last number around [lo, hi], either way round, at most 65 numbers apart.
-  void Range(int lo, int hi, int32_t* first, int32_t* last);
+  // A first and last number, either way round: mostly around [lo, hi] or an edge value, at
+  // most 65 numbers apart; sometimes a huge range of up to mostNumbers numbers anywhere, the
+  // whole 32-bit span when mostNumbers allows.
+  void Range(int lo, int hi, int64_t mostNumbers, int32_t* first, int32_t* last);
   // A segment (six float bits: start, end) mostly through a limb of the object or across a
   // terrain matrix, otherwise anywhere, with odd floats.
   void LimbSegment(int object, int limb, uint32_t* six);

@@ -37,11 +37,13 @@ void WorldReader::Read(const std::vector<int32_t>& numbers, WorldSnapshot* s) co
     }
   }
 
+  // The module counts a number's own locks only while it names a matrix.
   s->locks.clear();
+  s->allLocks = {};
   if (matrix_.lockCount != nullptr) {
-    std::vector<int32_t> matrices = scene_.Terrains();
-    matrices.insert(matrices.end(), numbers.begin(), numbers.end());
-    for (int32_t m : matrices) s->locks[m] = {matrix_.lockCount(m), matrix_.unlockCount(m)};
+    for (int32_t m : scene_.Terrains())
+      s->locks[m] = {matrix_.lockCount(m), matrix_.unlockCount(m)};
+    s->allLocks = {matrix_.allLockCount(), matrix_.allUnlockCount()};
   }
   s->lockedTerrains.clear();
   for (int m : scene_.Terrains()) {

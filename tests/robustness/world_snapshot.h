@@ -52,7 +52,8 @@ struct WorldSnapshot {
   std::array<uint32_t, 4> pick = {};
   PickPoly poly;
   std::map<int, ValueState> values;         // the scene's and the call's numbers, reserved IDs too
-  std::map<int, std::array<int, 2>> locks;  // matrix number: lock and unlock calls so far
+  std::map<int, std::array<int, 2>> locks;  // terrain: its lock and unlock calls so far
+  std::array<int, 2> allLocks = {};         // lock and unlock calls with any number
   std::vector<int> lockedTerrains;          // the scene's terrain matrices that are locked
   std::array<int, 3> moduleCalls = {};      // Basic3D, Vectors, Matrix; -1 when not loaded
   uint16_t x87Control = 0;

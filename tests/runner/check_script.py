@@ -5,6 +5,7 @@ expectations written in the script itself:
   // runner-args: --without camera     extra arguments for the runner (anywhere in the script)
   STATEMENT   // expect {JSON}         the call line of this statement holds these values
   STATEMENT   // expect-error N TEXT   the run stops here: exit code N, "FILE:LINE: error: TEXT"
+  STATEMENT   // expect-error N column C: TEXT   the same with "FILE:LINE:C: error: TEXT"
 
 Expected JSON values compare exactly, except {"near": V, "tol": T} (within T of V),
 {"range": [LOW, HIGH]} (between them, both included), {"any": [A, B, ...]} (matches one of
@@ -22,7 +23,7 @@ import subprocess
 import sys
 
 EXPECT = re.compile(r"//\s*expect\s+(\{.*\})\s*$")
-EXPECT_ERROR = re.compile(r"//\s*expect-error\s+(\d+)\s+(.*?)\s*$")
+EXPECT_ERROR = re.compile(r"//\s*expect-error\s+(\d+)\s+(?:column\s+(\d+):\s+)?(.*?)\s*$")
 RUNNER_ARGS = re.compile(r"//\s*runner-args:\s*(.*?)\s*$")
 
 
@@ -124,7 +125,8 @@ def check_script(options):
             expectations[number] = json.loads(m.group(1))
         m = EXPECT_ERROR.search(line)
         if m:
-            error = (number, int(m.group(1)), m.group(2))
+            where = f"{number}:{m.group(2)}" if m.group(2) else f"{number}"
+            error = (number, int(m.group(1)), m.group(3), where)
         first = line.split()[0].lower() if line.split() else ""
         if in_block or first == "remstart":
             in_block = first != "remend"
@@ -143,10 +145,10 @@ def check_script(options):
         if code != 0 or err:
             fail(f"exit code {code}, stderr: {err}")
     else:
-        line, exit_code, text = error
+        _, exit_code, text, where = error
         if code != exit_code:
             fail(f"exit code {code}, expected {exit_code}; stderr: {err}")
-        wanted = f"{name}:{line}: error: {text}"
+        wanted = f"{name}:{where}: error: {text}"
         if err.strip() != wanted:
             fail(f"stderr {err.strip()!r}, expected {wanted!r}")
 

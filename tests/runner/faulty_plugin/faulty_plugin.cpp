@@ -1,7 +1,9 @@
-// A plug-in whose one command faults, to show that the runner reports a fault inside a call
-// with its script line and exit code 4 instead of crashing. Like every plug-in it imports
-// MessageBoxA, which the runtime captures.
+// A plug-in whose commands fail, to show how the runner ends then: a fault inside a call with
+// its script line and exit code 4 instead of crashing, an abort with one line and exit code 5.
+// Like every plug-in it imports MessageBoxA, which the runtime captures.
 #include <windows.h>
+
+#include <cstdlib>
 
 extern "C" {
 
@@ -14,5 +16,10 @@ int __cdecl ZR_Fault(int value) {
   volatile int* nowhere = nullptr;
   *nowhere = value;
   return value;
+}
+
+int __cdecl ZR_Abort(int value) {
+  if (value == 0) MessageBoxA(nullptr, "no abort", "FAULTY", MB_OK);
+  std::abort();
 }
 }
