@@ -2,10 +2,12 @@
 """Runs an example through mirelo-host.exe under Wine and compares every line it writes with the
 example's expected-output file, field by field.
 
-usage: check_example.py --wine WINE_RUN --runner MIRELO_HOST EXPECTED PROGRAM [RUNNER ARGS...]
+usage: check_example.py --wine WINE_RUN --runner MIRELO_HOST EXPECTED PROGRAM
 
 The expected-output file holds one JSON object per line the runner writes, in order; lines that
-start with "#" are comments, and one line "tolerance T" sets the float tolerance. Each expected
+start with "#" are comments, one line "tolerance T" sets the float tolerance, and a line
+"args ARGS..." gives the runner's arguments (the file of --input is named relative to the
+expected-output file). Each expected
 line must meet the runner's line of the same position with exactly the same fields. Numbers
 match when they differ by at most T; strings match when their words are the same and every
 number written in them is within T of the expected one ("limb 0 at 9" meets "limb 0 at
@@ -14,6 +16,7 @@ program line and the field.
 """
 import argparse
 import json
+import os
 import re
 import subprocess
 import sys
@@ -26,8 +29,8 @@ class Mismatch(Exception):
 
 
 def read_expected(path):
-    """[(file line, record)] and the tolerance."""
-    records, tolerance = [], None
+    """[(file line, record)], the tolerance and the runner's arguments."""
+    records, tolerance, args = [], None, []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
@@ -36,13 +39,19 @@ def read_expected(path):
             if line.startswith("tolerance "):
                 tolerance = float(line.split()[1])
                 continue
+            if line.startswith("args "):
+                args = line.split()[1:]
+                for i, arg in enumerate(args[:-1]):
+                    if arg == "--input":
+                        args[i + 1] = os.path.join(os.path.dirname(path), args[i + 1])
+                continue
             try:
                 records.append((number, json.loads(line)))
             except ValueError as e:
                 sys.exit(f"{path}:{number}: not a JSON line: {e}")
     if tolerance is None:
         sys.exit(f"{path}: no \"tolerance T\" line")
-    return records, tolerance
+    return records, tolerance, args
 
 
 def is_number(value):
@@ -91,11 +100,10 @@ def main():
     parser.add_argument("--runner", required=True)
     parser.add_argument("expected")
     parser.add_argument("program")
-    parser.add_argument("args", nargs=argparse.REMAINDER)
     options = parser.parse_args()
 
-    expected, tolerance = read_expected(options.expected)
-    result = subprocess.run([options.wine, options.runner] + options.args + [options.program],
+    expected, tolerance, args = read_expected(options.expected)
+    result = subprocess.run([options.wine, options.runner] + args + [options.program],
                             capture_output=True, text=True, timeout=120)
     problems = []
     if result.returncode != 0 or result.stderr:
