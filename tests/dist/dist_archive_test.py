@@ -59,7 +59,7 @@ class DistArchive(unittest.TestCase):
         shutil.rmtree(cls.work)
 
     def test_holds_exactly_the_listed_files_in_name_order(self):
-        examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.mir"))
+        examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.dba"))
         self.assertTrue(examples)
         expected = sorted(["Mirelo.dll", "README.txt", "commands.md", "commands.html",
                            "SHA256SUMS"] + examples)
@@ -82,8 +82,10 @@ class DistArchive(unittest.TestCase):
     def test_files_are_the_built_dll_and_the_tree_documents(self):
         self.assertEqual(self.data["Mirelo.dll"], ARGS.dll.read_bytes())
         self.assertEqual(self.data["commands.md"], (SOURCE_DIR / "docs/commands.md").read_bytes())
-        for script in (SOURCE_DIR / "examples").glob("*.mir"):
-            self.assertEqual(self.data["examples/" + script.name], script.read_bytes())
+        for program in (SOURCE_DIR / "examples").glob("*.dba"):
+            shipped = self.data["examples/" + program.name]
+            self.assertEqual(shipped.replace(b"\r\n", b"\n"), program.read_bytes())
+            self.assertEqual(shipped.count(b"\n"), shipped.count(b"\r\n"), program.name)
 
     def test_readme_says_version_place_modules_and_licence(self):
         readme = self.data["README.txt"].decode()
