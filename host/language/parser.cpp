@@ -15,6 +15,8 @@ const std::set<std::string> kKeywords = {
     "AND",  "OR",    "XOR",    "NOT",      "MOD",         "PRINT",  "EXITFUNCTION",
 };
 
+constexpr int kDeepestNesting = 400;
+
 // The words that close a block, with the word that opens it.
 const char* OpenerOf(const std::string& closer) {
   if (closer == "ENDIF" || closer == "ELSE") return "IF";
@@ -119,6 +121,18 @@ class Parser {
            Peek(2).kind != TokenKind::kSymbol;
   }
 
+  // Counts how deep blocks and expressions nest, so that no program runs the parser out of
+  // stack.
+  struct Nesting {
+    explicit Nesting(Parser& p) : parser(p) {
+      if (++parser.nesting_ > kDeepestNesting) {
+        Fail(parser.Peek().place, "blocks or expressions nested too deeply");
+      }
+    }
+    ~Nesting() { --parser.nesting_; }
+    Parser& parser;
+  };
+
   static StatementPtr Make(Statement::Kind kind, const Place& place) {
     auto statement = std::make_unique<Statement>();
     statement->kind = kind;
@@ -194,6 +208,7 @@ class Parser {
   // Statements up to one of the closing words (left for the caller), or an error naming the
   // opener when the program ends first.
   Block ParseBlock(const std::set<std::string>& closers, const Place& opener, const char* name) {
+    const Nesting nesting(*this);
     Block block;
     for (;;) {
       if (SkipSeparators()) continue;
@@ -507,7 +522,10 @@ class Parser {
     return e;
   }
 
-  ExpressionPtr ParseExpression() { return ParseOr(); }
+  ExpressionPtr ParseExpression() {
+    const Nesting nesting(*this);
+    return ParseOr();
+  }
 
   ExpressionPtr ParseOr() {
     ExpressionPtr left = ParseAnd();
@@ -675,6 +693,7 @@ class Parser {
   int loopDepth_ = 0;
   int functionDepth_ = 0;
   int inlineIf_ = 0;
+  int nesting_ = 0;
   std::map<std::string, FunctionSignature> signatures_;
   std::vector<std::pair<std::string, Place>> gosubs_;
   Program program_;

@@ -135,9 +135,15 @@ TEST(Interpreter, Rules) {
   }
 }
 
+// "x = ((((...1...))))" with `depth` pairs of parentheses.
+std::string DeepParentheses(int depth) {
+  return "x = " + std::string(static_cast<size_t>(depth), '(') + "1" +
+         std::string(static_cast<size_t>(depth), ')');
+}
+
 struct ErrorCase {
   const char* kind;
-  const char* program;
+  std::string program;
   int line;
   int column;
   const char* reason;
@@ -183,6 +189,8 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"a function with no result used as a value", "x = f()\nfunction f()\nendfunction", 1, 5,
        "F gives no value"},
       {"a loop without SYNC", "do : loop", 1, 1, "frame 1 ran 50000000 statements without a SYNC"},
+      {"nesting beyond the parser's depth", DeepParentheses(500), 1, 405,
+       "blocks or expressions nested too deeply"},
   };
   for (const ErrorCase& c : cases) {
     const Outcome run = RunProgram(c.program);
