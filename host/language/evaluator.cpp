@@ -270,13 +270,14 @@ Value Evaluator::CallFunction(const std::string& name, const std::vector<Express
   } leave{*this};
   const Flow flow = RunBlock(function.body);
   if (flow == Flow::kEnd) throw ProgramEnd();
-  bool hasValue = flow == Flow::kExitFunction ? false : function.result != nullptr;
   Value result;
+  bool hasValue = true;
   if (flow == Flow::kExitFunction) {
     result = results_.back();
-    hasValue = true;
   } else if (function.result != nullptr) {
     result = Evaluate(*function.result);
+  } else {
+    hasValue = false;
   }
   if (wantValue && !hasValue) Fail(place, name + " gives no value");
   return result;

@@ -177,11 +177,9 @@ class Parser {
     if (program_.functions.count(name.text) != 0) {
       Fail(name.place, "function " + name.text + " is already defined");
     }
-    if (vocabulary_.StartsName(name.text) && TypeOfName(name.text) == Type::kInteger) {
-      size_t length = 0;
-      if (vocabulary_.Match(tokens_, at_ - 1, length) != nullptr && length == 1) {
-        Fail(name.place, name.text + " is a command's name");
-      }
+    size_t length = 0;
+    if (vocabulary_.Match(tokens_, at_ - 1, length) != nullptr) {
+      Fail(name.place, name.text + " is a command's name");
     }
     Expect("(", "\"(\" after the function's name");
     if (!IsSymbol(")")) {

@@ -186,6 +186,8 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"a character outside the language", "x = 1 & 2", 1, 7, "unexpected character \"&\""},
       {"a value missing", "x = 1 +\nprint 2", 1, 8, "expected a value at the end of the line"},
       {"two values", "x = 5 5", 1, 7, "expected the end of the statement, not 5"},
+      {"a function named as a command", "function str$(n)\nendfunction", 1, 10,
+       "STR$ is a command's name"},
       {"a function with no result used as a value", "x = f()\nfunction f()\nendfunction", 1, 5,
        "F gives no value"},
       {"a loop without SYNC", "do : loop", 1, 1, "frame 1 ran 50000000 statements without a SYNC"},
