@@ -1,7 +1,8 @@
 // Runs the benchmarks with the console report, then prints, from the time per triangle of their
 // fastest runs, the cost of RayTriangleTest and of its 4-wide form over Moller-Trumbore's and of
 // the 4-wide form over RayTriangleTest's, for each case run as <case>/RayTriangleTest,
-// <case>/RayTriangleTestX4 and <case>/MollerTrumbore.
+// <case>/RayTriangleTestX4 and <case>/MollerTrumbore; and of each kernel now over Mirelo 1.0.0's,
+// for each case run as <case>/now and <case>/1.0.0.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,6 +34,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
         perTriangle_[run.run_name.function_name] = counter->second.value;
     }
     ConsoleReporter::ReportRuns(fastest.empty() ? runs : fastest);
+  }
+
+  // Each <case>/now against <case>/1.0.0: what the kernels cost now per triangle, against
+  // what Mirelo 1.0.0's cost in the same run.
+  void PrintSinceRelease() const {
+    const std::string now = "/now", release = "/1.0.0";
+    std::printf("\nTime per triangle now and in Mirelo 1.0.0 (before the sliver band)\n");
+    std::printf("  %-40s %9s %9s %9s\n", "case", "now", "1.0.0", "now/1.0.0");
+    for (const auto& [name, current] : perTriangle_) {
+      if (name.size() <= now.size() || name.compare(name.size() - now.size(), now.size(), now) != 0)
+        continue;
+      const std::string prefix = name.substr(0, name.size() - now.size());
+      const auto old = perTriangle_.find(prefix + release);
+      if (old == perTriangle_.end()) continue;
+      std::printf("  %-40s %6.2f ns %6.2f ns %8.2fx\n", prefix.c_str(), current * 1e9,
+                  old->second * 1e9, current / old->second);
+    }
   }
 
   void PrintRatios() const {
@@ -75,6 +93,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  reporter.PrintSinceRelease();
   benchmark::Shutdown();
   return 0;
 }

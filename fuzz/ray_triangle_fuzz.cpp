@@ -16,8 +16,10 @@
 
 namespace {
 
-// The first byte picks the inside test and how floats are read: as raw 32-bit patterns, or
-// as small multiples of 1/4 from single bytes, which gives many exact hits, edges and ties.
+// The first byte picks the inside test, how floats are read (as raw 32-bit patterns, or as
+// small multiples of 1/4 from single bytes, which gives many exact hits, edges and ties) and
+// whether each triangle's third vertex is its second moved by a tiny step, which makes
+// slivers whose capped band beyond their short edge decides.
 struct Input {
   const std::uint8_t* data;
   size_t size;
@@ -97,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const InsideTest form =
       (data[0] & 1) ? InsideTest::HorizontalEdgeTest : InsideTest::SpatialEdgeTest;
   Input input = {data + 1, size - 1, (data[0] & 2) != 0};
+  const bool slivers = (data[0] & 4) != 0;
+  constexpr float kSliverStep = 0x1p-26f;
   if (!input.Has(7 + 9)) return 0;
   const Vec3f start = input.NextPoint();
   const Vec3f segment = input.NextPoint();
@@ -109,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   for (int index = 0; index < kMaxTriangles && input.Has(9); ++index) {
     const Vec3f a = input.NextPoint();
     const Vec3f b = input.NextPoint();
-    const Vec3f c = input.NextPoint();
+    Vec3f c = input.NextPoint();
+    if (slivers) c = {b.x + c.x * kSliverStep, b.y + c.y * kSliverStep, b.z + c.z * kSliverStep};
     AddToBatch(&batches[index / kBatchWidth], index, a, b, c);
     filled = index / kBatchWidth + 1;
 

@@ -14,11 +14,14 @@ Vec3f Cross(const Vec3f& u, const Vec3f& v) {
 
 float Dot(const Vec3f& u, const Vec3f& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
 
-bool EdgeAdmitsSpatial(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
+// v of an edge p -> q: the signed distance of h from the edge's line, positive on the
+// triangle's side, times the edge's length.
+float SpatialEdgeValue(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
   const Vec3f inward = Cross(normal, Sub(q, p));
-  const float v = Dot(inward, Sub(h, p));
-  return !(v < -HitEpsilon);  // a NaN does not reject
+  return Dot(inward, Sub(h, p));
 }
+
+float Max(float u, float v) { return u > v ? u : v; }
 
 bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3f& h) {
   const float px = q.x - p.x;
@@ -27,17 +30,46 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
   return !(v > HitEpsilon);
 }
 
+bool IsShortEdge(float edge2, float longest2) { return edge2 * kShortEdgeRatioSquared < longest2; }
+
+// Whether edge p -> q, whose v at the crossing is v, rejects it, in a triangle whose third vertex
+// is r. A short edge rejects beyond its capped band on either side: outside the triangle, and
+// farther inwards than r.
+bool SpatialEdgeRejects(const Vec3f& p, const Vec3f& q, const Vec3f& r, const Vec3f& normal,
+                        float v, float edge2, float longest2) {
+  if (!IsShortEdge(edge2, longest2)) return v < -HitEpsilon;
+  const float tolerance = SpatialEdgeTolerance(edge2, longest2);
+  return (v < -tolerance) | (v > SpatialEdgeValue(p, q, normal, r) + tolerance);
+}
+
 }  // namespace
+
+// The division runs only for a short edge, whose longest2 is then positive.
+float SpatialEdgeTolerance(float edge2, float longest2) {
+  if (!IsShortEdge(edge2, longest2)) return HitEpsilon;
+  const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
+  return capped < HitEpsilon ? capped : HitEpsilon;
+}
 
 // Both inside tests judge all three edges before combining the verdicts, which gives the same
 // result as stopping at the first edge that rejects: an edge's few multiplications cost less
 // than a branch on its verdict, which crossings near a triangle often mispredict.
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h) {
-  const bool ab = EdgeAdmitsSpatial(a, b, normal, h);
-  const bool bc = EdgeAdmitsSpatial(b, c, normal, h);
-  const bool ca = EdgeAdmitsSpatial(c, a, normal, h);
-  return ab & bc & ca;
+  const float ab = SpatialEdgeValue(a, b, normal, h);
+  const float bc = SpatialEdgeValue(b, c, normal, h);
+  const float ca = SpatialEdgeValue(c, a, normal, h);
+  // No tolerance is wider than HitEpsilon (a NaN v never rejects), so the edges' lengths are
+  // needed only for a crossing that no edge rejects by it.
+  if ((ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon)) return false;
+  const float ab2 = Dot(Sub(b, a), Sub(b, a));
+  const float bc2 = Dot(Sub(c, b), Sub(c, b));
+  const float ca2 = Dot(Sub(a, c), Sub(a, c));
+  const float longest2 = Max(Max(ab2, bc2), ca2);
+  const bool abRejects = SpatialEdgeRejects(a, b, c, normal, ab, ab2, longest2);
+  const bool bcRejects = SpatialEdgeRejects(b, c, a, normal, bc, bc2, longest2);
+  const bool caRejects = SpatialEdgeRejects(c, a, b, normal, ca, ca2, longest2);
+  return !(abRejects | bcRejects | caRejects);
 }
 
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {

@@ -16,6 +16,18 @@ enum class InsideTest {
 // The only tolerance: the parallel test and the band allowed beyond each edge.
 constexpr float HitEpsilon = 1.0e-6f;
 
+// The band beyond an edge is HitEpsilon / the edge's length wide, but never wider than the band
+// of an edge a thousandth as long as the triangle's longest edge. An edge is short when
+// kShortEdgeRatioSquared * |edge|^2 < |longest|^2; its tolerance on v is then
+// kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most HitEpsilon. A sliver's short edge (a
+// pole whose vertices do not quite meet, a seam not welded) would otherwise let points through
+// up to HitEpsilon / its length away, 20 units beyond an edge 5e-8 long. The bands of its two
+// long edges, which meet at a tiny angle, overlap as far beyond the third vertex: so a short edge
+// also bounds the crossing on the far side, where v may exceed the third vertex's v by no more
+// than the same tolerance.
+constexpr float kShortEdgeRatioSquared = 1.0e6f;
+constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
+
 struct TriangleHit {
   float q;       // squared distance from the start point to the crossing
   Vec3f normal;  // unit face normal, from the vertex order a, b, c
@@ -32,6 +44,10 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h);
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h);
+
+// How far below 0 SpatialEdgeTest lets v lie for an edge of squared length edge2 in a triangle
+// whose longest edge has squared length longest2: HitEpsilon, or less for a capped edge.
+float SpatialEdgeTolerance(float edge2, float longest2);
 
 // The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
 struct NearestHit {

@@ -44,21 +44,68 @@ __m128 OneWhereZero(__m128 v) {
   return _mm_or_ps(_mm_and_ps(zero, _mm_set1_ps(1.0f)), _mm_andnot_ps(zero, v));
 }
 
-// The lanes where edge p -> q puts h outside: v < -HitEpsilon, so a NaN v does not reject.
-// Always inlined: called, it takes its vertices by reference, so each must be stored first.
-__attribute__((always_inline)) inline __m128 SpatialEdgeRejects(const Lanes3& p, const Lanes3& q,
-                                                                const Lanes3& normal,
-                                                                const Lanes3& h) {
+// v of edge p -> q, lane by lane. Always inlined: called, it takes its vertices by reference,
+// so each must be stored first.
+__attribute__((always_inline)) inline __m128 SpatialEdgeValue(const Lanes3& p, const Lanes3& q,
+                                                              const Lanes3& normal,
+                                                              const Lanes3& h) {
   const Lanes3 inward = Cross(normal, Sub(q, p));
-  const __m128 v = Dot(inward, Sub(h, p));
-  return _mm_cmplt_ps(v, _mm_set1_ps(-HitEpsilon));
+  return Dot(inward, Sub(h, p));
 }
 
-__m128 SpatialOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const Lanes3& normal,
-                      const Lanes3& h) {
-  return _mm_or_ps(
-      _mm_or_ps(SpatialEdgeRejects(a, b, normal, h), SpatialEdgeRejects(b, c, normal, h)),
-      SpatialEdgeRejects(c, a, normal, h));
+__m128 LessThan(__m128 v, float bound) { return _mm_cmplt_ps(v, _mm_set1_ps(bound)); }
+
+// The lanes of lanes in which edge p -> q, of squared length edge2 and with v at the crossing,
+// is short and rejects the crossing beyond its capped band, outside the triangle or farther
+// inwards than the third vertex r. Lanes where the edge is not short divide 0 by 1, so that no
+// lane divides that the scalar kernel would not.
+__m128 ShortEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& r, const Lanes3& normal,
+                        __m128 v, __m128 edge2, __m128 longest2, __m128 lanes) {
+  const __m128 isShort = _mm_and_ps(
+      lanes, _mm_cmplt_ps(_mm_mul_ps(edge2, _mm_set1_ps(kShortEdgeRatioSquared)), longest2));
+  if (_mm_movemask_ps(isShort) == 0) return isShort;
+  const __m128 divisor =
+      _mm_or_ps(_mm_and_ps(isShort, longest2), _mm_andnot_ps(isShort, _mm_set1_ps(1.0f)));
+  const __m128 ratio = _mm_div_ps(_mm_and_ps(isShort, edge2), divisor);
+  const __m128 tolerance = _mm_min_ps(_mm_mul_ps(_mm_set1_ps(kShortEdgeBand), _mm_sqrt_ps(ratio)),
+                                      _mm_set1_ps(HitEpsilon));
+  const __m128 farSide = _mm_add_ps(SpatialEdgeValue(p, q, normal, r), tolerance);
+  const __m128 rejects = _mm_or_ps(_mm_cmplt_ps(v, Negate(tolerance)), _mm_cmpgt_ps(v, farSide));
+  return _mm_and_ps(isShort, rejects);
+}
+
+// Among the lanes undecided by HitEpsilon, those with a short edge that rejects the crossing by
+// its capped band, as the scalar kernel judges them. Rarely needed, so kept out of line: the
+// vertices come again from the batch and the normal from hits, where they already are.
+__attribute__((noinline)) __m128 ShortEdgesReject(const TriangleBatch& batch, const BatchHits& hits,
+                                                  __m128 ab, __m128 bc, __m128 ca,
+                                                  __m128 undecided) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
+  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  const Lanes3 normal = Load(hits.normalX, hits.normalY, hits.normalZ);
+  const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
+  const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
+  const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
+  const __m128 longest2 = _mm_max_ps(_mm_max_ps(ab2, bc2), ca2);
+  return _mm_or_ps(_mm_or_ps(ShortEdgeRejects(a, b, c, normal, ab, ab2, longest2, undecided),
+                             ShortEdgeRejects(b, c, a, normal, bc, bc2, longest2, undecided)),
+                   ShortEdgeRejects(c, a, b, normal, ca, ca2, longest2, undecided));
+}
+
+// The lanes where h lies outside the edges: by HitEpsilon, or by the capped band of a short
+// edge among the candidates that HitEpsilon leaves undecided.
+__m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const Lanes3& a,
+                      const Lanes3& b, const Lanes3& c, const Lanes3& normal, const Lanes3& h,
+                      __m128 candidates) {
+  const __m128 ab = SpatialEdgeValue(a, b, normal, h);
+  const __m128 bc = SpatialEdgeValue(b, c, normal, h);
+  const __m128 ca = SpatialEdgeValue(c, a, normal, h);
+  const __m128 outside = _mm_or_ps(_mm_or_ps(LessThan(ab, -HitEpsilon), LessThan(bc, -HitEpsilon)),
+                                   LessThan(ca, -HitEpsilon));
+  const __m128 undecided = _mm_andnot_ps(outside, candidates);
+  if (_mm_movemask_ps(undecided) == 0) return outside;
+  return _mm_or_ps(outside, ShortEdgesReject(batch, hits, ab, bc, ca, undecided));
 }
 
 // The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
@@ -79,11 +126,14 @@ __m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, cons
 }
 
 // The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
-__m128 Outside(const TriangleBatch& batch, InsideTest form, const Lanes3& normal, const Lanes3& h) {
+__m128 Outside(const TriangleBatch& batch, const BatchHits& hits, InsideTest form,
+               const Lanes3& normal, const Lanes3& h, __m128 candidates) {
   const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
   const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
   const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
-  if (form == InsideTest::SpatialEdgeTest) return SpatialOutside(a, b, c, normal, h);
+  if (form == InsideTest::SpatialEdgeTest) {
+    return SpatialOutside(batch, hits, a, b, c, normal, h, candidates);
+  }
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
 }
 
@@ -102,11 +152,22 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   const Lanes3 d = Broadcast(segment);
   const __m128 den = Dot(normal, d);
   const __m128 parallel = _mm_cmplt_ps(Abs(den), _mm_set1_ps(HitEpsilon));
-  const __m128 t = _mm_div_ps(Dot(Sub(a, s), normal), den);
+  // The scalar kernel stops at a parallel den before it divides, and at a t out of range before
+  // it multiplies by t, so no lane may raise x / 0, 0 / 0 or infinity * 0: a lane whose den is 0
+  // divides by 1 instead (few batches have one, so the others divide at once), and a lane out
+  // of range goes on with t = 0. Both are rejected anyway.
+  __m128 divisor = den;
+  const __m128 zeroDen = _mm_cmpeq_ps(den, _mm_setzero_ps());
+  if (_mm_movemask_ps(zeroDen) != 0) {
+    divisor = _mm_add_ps(den, _mm_and_ps(zeroDen, _mm_set1_ps(1.0f)));
+  }
+  const __m128 t = _mm_div_ps(Dot(Sub(a, s), normal), divisor);
   const __m128 outOfRange =
       _mm_or_ps(_mm_cmplt_ps(t, _mm_setzero_ps()), _mm_cmpgt_ps(t, _mm_set1_ps(1.0f)));
+  const __m128 tOnSegment = _mm_andnot_ps(outOfRange, t);
 
-  const Lanes3 step = {_mm_mul_ps(t, d.x), _mm_mul_ps(t, d.y), _mm_mul_ps(t, d.z)};
+  const Lanes3 step = {_mm_mul_ps(tOnSegment, d.x), _mm_mul_ps(tOnSegment, d.y),
+                       _mm_mul_ps(tOnSegment, d.z)};
   __m128 q = _mm_mul_ps(step.x, step.x);
   q = _mm_add_ps(q, _mm_mul_ps(step.y, step.y));
   q = _mm_add_ps(q, _mm_mul_ps(step.z, step.z));
@@ -128,6 +189,6 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   _mm_storeu_ps(hits->normalZ, normal.z);
   _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
   const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const __m128 outside = Outside(batch, form, normal, h);
+  const __m128 outside = Outside(batch, *hits, form, normal, h, candidates);
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
 }

@@ -62,19 +62,23 @@ extern "C" int __cdecl HostBasic3D_SetLimbBox(int object, int limb, float width,
 }
 
 // Rings run from the top (+y) to the bottom, segments around the y axis; the rings at the
-// poles give triangles without area. 0 when there are too few rings or segments, or more
-// vertices than 16-bit indices can number.
+// poles give triangles without area. Each pole is one point on the axis, as a modeller's sphere
+// has it: the float sin(pi) is about -8.7e-8, which would spread the bottom pole into a ring of
+// slivers. 0 when there are too few rings or segments, or more vertices than 16-bit indices can
+// number.
 extern "C" int __cdecl HostBasic3D_SetLimbSphere(int object, int limb, float radius, int rings,
                                                  int segments) {
   if (rings < 2 || segments < 3 || (rings + 1) * (segments + 1) > 65536) return 0;
   MeshBuilder mesh;
   for (int r = 0; r <= rings; ++r) {
     const float phi = kPi * float(r) / float(rings);
+    const bool pole = r == 0 || r == rings;
+    const float ringRadius = pole ? 0.0f : std::sin(phi);
+    const float ny = r == 0 ? 1.0f : r == rings ? -1.0f : std::cos(phi);
     for (int s = 0; s <= segments; ++s) {
       const float theta = 2 * kPi * float(s) / float(segments);
-      const float nx = std::sin(phi) * std::cos(theta);
-      const float ny = std::cos(phi);
-      const float nz = std::sin(phi) * std::sin(theta);
+      const float nx = ringRadius * std::cos(theta);
+      const float nz = ringRadius * std::sin(theta);
       mesh.Vertex(radius * nx, radius * ny, radius * nz, nx, ny, nz, float(s) / float(segments),
                   float(r) / float(rings));
     }

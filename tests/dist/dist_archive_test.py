@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The release archive from scripts/make-dist: exactly the listed files under one folder, each
-checksum in SHA256SUMS right, the contents those of the tree and the DLL, and the same bytes
+checksum in SHA256SUMS right, the contents those of the tree and the DLL with Windows line ends
+in every text file, a help page per command, no link that leads nowhere, and the same bytes
 from a second build whose inputs differ in file date, mode, umask and time zone."""
 import argparse
 import hashlib
 import os
+import posixpath
 import re
 import shutil
 import subprocess
@@ -17,7 +19,41 @@ from pathlib import Path
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
 MAKE_DIST = SOURCE_DIR / "scripts" / "make-dist"
+sys.path.insert(0, str(SOURCE_DIR / "scripts"))
+import command_reference  # noqa: E402
+
 ARGS = None
+MARKDOWN_LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
+HTML_LINK = re.compile(r' (?:href|src)="([^"]+)"')
+
+
+def windows_text(path):
+    """A file of the tree as the archive holds it: CR LF line ends."""
+    return path.read_bytes().replace(b"\n", b"\r\n")
+
+
+def dead_links(files):
+    """Every relative link or anchor among the Markdown and HTML files of {name: text} that
+    names no file of them, or no heading or id of the file it names."""
+    def ids(name):
+        text = files[name]
+        rendered = command_reference.render(text) if name.endswith(".md") else text
+        return set(re.findall(r' id="([^"]+)"', rendered))
+
+    dead = []
+    for name, text in files.items():
+        pattern = MARKDOWN_LINK if name.endswith(".md") else HTML_LINK
+        if not name.endswith((".md", ".html")):
+            continue
+        for link in pattern.findall(text):
+            if re.match(r"[a-z]+:", link):
+                continue
+            path, _, anchor = link.partition("#")
+            target = posixpath.normpath(posixpath.join(posixpath.dirname(name), path)) \
+                if path else name
+            if target not in files or (anchor and anchor not in ids(target)):
+                dead.append(f"{name}: {link}")
+    return dead
 
 
 def build_zip(dll, out, env):
@@ -61,14 +97,21 @@ class DistArchive(unittest.TestCase):
     def test_holds_exactly_the_listed_files_in_name_order(self):
         examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.dba"))
         self.assertTrue(examples)
-        expected = sorted(["Mirelo.dll", "README.txt", "commands.md", "commands.html",
-                           "SHA256SUMS"] + examples)
+        reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
+        help_pages = ["help/index.html"] + [
+            "help/" + command_reference.help_file_name(row.words)
+            for row in command_reference.index_rows(reference)]
+        self.assertIn("help/zr_intersect_limb.html", help_pages)
+        expected = sorted(set(["Mirelo.dll", "README.txt", "LICENSE", "CHANGELOG.md",
+                               "commands.md", "commands.html", "SHA256SUMS"]
+                              + examples + help_pages))
         self.assertEqual([e.filename for e in self.entries],
                          [f"{self.folder}/{name}" for name in expected])
         self.assertIsNone(self.damaged)
 
     def test_checksums_cover_every_other_file_and_match(self):
-        lines = self.data["SHA256SUMS"].decode().splitlines()
+        lines = self.data["SHA256SUMS"].decode().split("\r\n")
+        self.assertEqual(lines.pop(), "")
         sums = {}
         for line in lines:
             match = re.fullmatch(r"([0-9a-f]{64})  (\S+)", line)
@@ -79,22 +122,85 @@ class DistArchive(unittest.TestCase):
         for name, digest in sums.items():
             self.assertEqual(hashlib.sha256(self.data[name]).hexdigest(), digest, name)
 
+    @unittest.skipUnless(shutil.which("sha256sum"), "no sha256sum")
+    def test_sha256sum_checks_the_unpacked_archive(self):
+        folder = self.work / "unpacked"
+        with zipfile.ZipFile(self.first) as archive:
+            archive.extractall(folder)
+        result = subprocess.run(["sha256sum", "--strict", "-c", "SHA256SUMS"],
+                                cwd=folder / self.folder, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
     def test_files_are_the_built_dll_and_the_tree_documents(self):
         self.assertEqual(self.data["Mirelo.dll"], ARGS.dll.read_bytes())
-        self.assertEqual(self.data["commands.md"], (SOURCE_DIR / "docs/commands.md").read_bytes())
+        for name, source in (("commands.md", "docs/commands.md"), ("LICENSE", "LICENSE"),
+                             ("CHANGELOG.md", "CHANGELOG.md")):
+            self.assertEqual(self.data[name], windows_text(SOURCE_DIR / source), name)
         for program in (SOURCE_DIR / "examples").glob("*.dba"):
-            shipped = self.data["examples/" + program.name]
-            self.assertEqual(shipped.replace(b"\r\n", b"\n"), program.read_bytes())
-            self.assertEqual(shipped.count(b"\n"), shipped.count(b"\r\n"), program.name)
+            self.assertEqual(self.data["examples/" + program.name], windows_text(program))
 
-    def test_readme_says_version_place_modules_and_licence(self):
+    def test_every_text_file_has_windows_line_ends(self):
+        for name, data in self.data.items():
+            if name == "Mirelo.dll":
+                continue
+            self.assertTrue(data.endswith(b"\r\n"), name)
+            self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), name)
+            self.assertEqual(data.count(b"\r"), data.count(b"\r\n"), name)
+
+    def test_licence_is_the_zlib_licence_of_the_mirelo_developers(self):
+        licence = self.data["LICENSE"].decode()
+        self.assertTrue(licence.startswith("Copyright (c) "), licence[:40])
+        self.assertIn(" the Mirelo developers\r\n", licence.split("\r\n\r\n")[0] + "\r\n")
+        flat = " ".join(licence.split())
+        for text in ("This software is provided 'as-is', without any express or implied "
+                     "warranty.", "Permission is granted to anyone to use this software for "
+                     "any purpose, including commercial applications",
+                     "an acknowledgment in the product documentation would be appreciated but "
+                     "is not required.", "3. This notice may not be removed or altered from "
+                     "any source distribution."):
+            self.assertIn(text, flat)
+
+    def test_readme_says_version_place_modules_testing_and_licence(self):
         readme = self.data["README.txt"].decode()
         self.assertNotIn("$", readme)
-        for text in (f"Mirelo {ARGS.version}", "Compiler\\plugins-user", "DBProCameraDebug.dll",
-                     "DBProVectorsDebug.dll", "Licence"):
-            self.assertIn(text, readme)
+        flat = " ".join(readme.split())
+        for text in (f"Mirelo {ARGS.version}", "Compiler\\plugins-user",
+                     "DBProBasic3DDebug.dll", "DBProCameraDebug.dll", "DBProVectorsDebug.dll",
+                     "DBProSetupDebug.dll", "DBProMatrixDebug.dll",
+                     "DBProCameraDedug.dll not found", "stand-in", "Wine", "zlib licence",
+                     "LICENSE", "CHANGELOG.md", "help\\index.html"):
+            self.assertIn(text, flat)
         title, rule = readme.splitlines()[:2]
         self.assertEqual(rule, "=" * len(title))
+
+    def test_no_link_leads_nowhere(self):
+        texts = {name: data.decode("utf-8") for name, data in self.data.items()
+                 if name.endswith((".md", ".html"))}
+        self.assertEqual(dead_links(texts), [])
+
+    def test_dead_links_and_anchors_are_found(self):
+        files = {"commands.md": "# Title\n[a](host.md) [b](#title) [c](#nowhere)\n",
+                 "help/a.html": '<a href="../commands.md#title"></a><a href="b.html"></a>'
+                                '<a href="#top"></a><a href="https://example.org/x"></a>'}
+        self.assertEqual(dead_links(files), ["commands.md: host.md", "commands.md: #nowhere",
+                                             "help/a.html: b.html", "help/a.html: #top"])
+
+    def test_help_pages_give_syntax_typed_parameters_result_and_example(self):
+        reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
+        index = self.data["help/index.html"].decode()
+        for row in command_reference.index_rows(reference):
+            name = "help/" + command_reference.help_file_name(row.words)
+            with self.subTest(name):
+                page = self.data[name].decode()
+                self.assertIn(f"<h1>{row.words}</h1>", page)
+                self.assertIn(f'href="{name[5:]}"', index)
+                for heading in ("Syntax", "Parameters", "Result", "Description", "Example"):
+                    self.assertIn(f"<h2>{heading}</h2>", page)
+                for parameter, kind in row.parameters:
+                    self.assertIn(f"<tr><td>{parameter}</td><td>{kind}</td></tr>", page)
+                self.assertIn("Checks:", page)
+                self.assertIn("Pick ", page)
+                self.assertIn('<code class="language-', page.split("<h2>Example</h2>")[1])
 
     def test_html_reference_renders_tables_and_resolves_its_anchors(self):
         html = self.data["commands.html"].decode()

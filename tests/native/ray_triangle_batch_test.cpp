@@ -3,6 +3,7 @@
 // table of tricky triangles and on random soups of every size. Built natively and for 32-bit
 // Windows with the DLL's flags.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cstdint>
 #include <cstring>
@@ -204,6 +205,131 @@ TEST(RayTriangleX4, RandomLanesGiveTheScalarBits) {
       if (HasFatalFailure()) return;
     }
   }
+}
+
+TEST(RayTriangleX4, RandomNeedlesGiveTheScalarBits) {
+  Random random = {0x2EED1E};
+  for (int round = 0; round < 20000; ++round) {
+    // Aimed near lane 0's short edge; the other lanes hold needles of their own.
+    const SegmentTriangle aim = AimedNeedle(&random);
+    Triangle lanes[kBatchWidth] = {{aim.a, aim.b, aim.c}};
+    for (int lane = 1; lane < kBatchWidth; ++lane) {
+      const SegmentTriangle other = AimedNeedle(&random);
+      lanes[lane] = {other.a, other.b, other.c};
+    }
+    const Probe probe = {aim.start, aim.segment, kOpenBest};
+    for (InsideTest form : kForms) {
+      ExpectLanesMatchScalar(probe, lanes, form, "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The SSE exception flags that a call raises, of those that trap when unmasked: invalid
+// operation (0 / 0, infinity * 0) and division by zero.
+template <class Call>
+unsigned InvalidOrDivideByZeroRaisedBy(Call call) {
+  _mm_setcsr(_mm_getcsr() & ~unsigned(_MM_EXCEPT_MASK));
+  call();
+  return _mm_getcsr() & (_MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO);
+}
+
+// Batches the intersections really make, with finite coordinates: the faces of a box and a
+// two-triangle plane, whose faces the segment runs parallel to, a short batch of one triangle
+// beside zero padding, and needles.
+std::vector<std::vector<Triangle>> FiniteBatches() {
+  const Triangle box[] = {
+      {{1, -1, -1}, {1, -1, 1}, {1, 1, 1}},    {{1, -1, -1}, {1, 1, 1}, {1, 1, -1}},
+      {{-1, -1, -1}, {-1, 1, 1}, {-1, -1, 1}}, {{-1, -1, -1}, {-1, 1, -1}, {-1, 1, 1}},
+      {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}},    {{-1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},
+      {{-1, -1, -1}, {1, -1, 1}, {1, -1, -1}}, {{-1, -1, -1}, {-1, -1, 1}, {1, -1, 1}},
+      {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}},    {{-1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+      {{-1, -1, -1}, {1, 1, -1}, {1, -1, -1}}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}},
+  };
+  const Triangle plane[] = {{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}},
+                            {{-1, 0, -1}, {1, 0, 1}, {1, 0, -1}}};
+  std::vector<std::vector<Triangle>> batches;
+  for (size_t i = 0; i < 12; i += kBatchWidth) batches.push_back({box + i, box + i + kBatchWidth});
+  batches.push_back({plane, plane + 2});
+  batches.push_back({box[0]});
+  Random random = {0xF1A6};
+  for (int i = 0; i < 200; ++i) {
+    std::vector<Triangle> needles;
+    for (int lane = 0; lane < kBatchWidth; ++lane) {
+      const SegmentTriangle needle = AimedNeedle(&random);
+      needles.push_back({needle.a, needle.b, needle.c});
+    }
+    batches.push_back(needles);
+  }
+  return batches;
+}
+
+// Segments along each axis through the middle, grazing the faces, from a corner, and nearly
+// parallel to the horizontal faces with a den so small that t overflows to infinity.
+const Probe kFiniteProbes[] = {
+    {{0, 0, -10}, {0, 0, 20}, kOpenBest},
+    {{0, 5, 0}, {0, -10, 0}, kOpenBest},
+    {{-10, 0.5f, 0}, {20, 0, 0}, kOpenBest},
+    {{0, 1, -10}, {0, 0, 20}, kOpenBest},
+    {{3, 3, 3}, {-6, -6, -6}, kOpenBest},
+    {{0.25f, 10, 0.5f}, {0, -20, 0}, kOpenBest},
+    {{-10, 0.5f, 0.5f}, {20, 1e-39f, 0}, kOpenBest},
+};
+
+// The scalar kernel stops at the parallel, range and distance tests before it divides or
+// multiplies by t; the 4-wide kernel must not raise in its other lanes what the scalar kernel
+// never computes, for then a program that unmasks the exceptions would trap in the plug-in.
+TEST(RayTriangleX4, RaisesNoInvalidOrDivideByZeroThatTheScalarKernelDoesNot) {
+  const unsigned saved = _mm_getcsr();
+  for (const std::vector<Triangle>& lanes : FiniteBatches()) {
+    TriangleBatch batch = {};
+    for (size_t lane = 0; lane < lanes.size(); ++lane) {
+      AddToBatch(&batch, int(lane), lanes[lane].a, lanes[lane].b, lanes[lane].c);
+    }
+    for (const Probe& probe : kFiniteProbes) {
+      for (InsideTest form : kForms) {
+        const unsigned scalar = InvalidOrDivideByZeroRaisedBy([&] {
+          for (const Triangle& t : lanes) {
+            TriangleHit hit;
+            RayTriangleTest(probe.start, probe.segment, t.a, t.b, t.c, form, probe.best, &hit);
+          }
+        });
+        const unsigned fourWide = InvalidOrDivideByZeroRaisedBy([&] {
+          BatchHits hits;
+          RayTriangleTestX4(probe.start, probe.segment, batch, form, probe.best, &hits);
+        });
+        _mm_setcsr(saved);
+        ASSERT_EQ(scalar, 0u) << FormName(form);
+        ASSERT_EQ(fourWide, 0u) << FormName(form);
+      }
+    }
+  }
+}
+
+// The same batches with the two exceptions unmasked, as a program may run: a trap would end
+// the test program.
+TEST(RayTriangleX4, RunsWithInvalidAndDivideByZeroUnmasked) {
+  const std::vector<std::vector<Triangle>> batches = FiniteBatches();
+  const unsigned saved = _mm_getcsr();
+  int hits = 0;
+  _mm_setcsr((saved & ~unsigned(_MM_EXCEPT_MASK)) &
+             ~unsigned(_MM_MASK_INVALID | _MM_MASK_DIV_ZERO));
+  for (const std::vector<Triangle>& lanes : batches) {
+    TriangleBatch batch = {};
+    for (size_t lane = 0; lane < lanes.size(); ++lane) {
+      AddToBatch(&batch, int(lane), lanes[lane].a, lanes[lane].b, lanes[lane].c);
+    }
+    for (const Probe& probe : kFiniteProbes) {
+      for (InsideTest form : kForms) {
+        BatchHits found;
+        hits += __builtin_popcount(
+            RayTriangleTestX4(probe.start, probe.segment, batch, form, probe.best, &found) &
+            ((1u << batch.count) - 1));
+      }
+    }
+  }
+  _mm_setcsr(saved);
+  EXPECT_GT(hits, 20);
 }
 
 // The search that offering soup one triangle at a time gives.

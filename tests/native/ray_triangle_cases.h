@@ -40,6 +40,27 @@ constexpr Triangle kWall = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
 // Plane 3x = 4y through the origin: n = (12, -16, 0), N = (0.6, -0.8, 0), D = 0.
 constexpr Triangle kSlope = {{0, 0, 0}, {4, 3, 0}, {0, 0, 4}};
 
+// Slivers: one edge far shorter than the longest, whose band would reach far beyond it were it
+// not capped at the band of an edge a thousandth as long as the longest. All lie in y = 0 or
+// x = 1 with exact normals, so each case's q, N and D follow from the geometry.
+// A needle: bc is 5e-8 long, the others 1; uncapped, its band would reach 20 units beyond bc,
+// and the overlapping bands of ab and ca 20 units behind a. Capped, both are 1e-3 / 1 wide.
+constexpr Triangle kNeedle = {{0, 0, 0}, {1, 0, 0}, {1, 0, 5e-8f}};
+// A seam that did not weld: a and b, meant to be one vertex, lie sin(2 pi) in float apart, so ab
+// is 1.75e-7 long and bc, ca 2; uncapped, its band would reach 5.7 units beyond ab (y < 0), and
+// the bands of bc and ca as far behind c.
+// Capped, it is 1e-3 / 2 wide. n = (-3.5e-7, 0, 0): N = (-1, 0, 0), D = 1.
+constexpr Triangle kSeamSliver = {{1, 0, 0}, {1, 0, 1.7484555e-7f}, {1, 2, 0}};
+// bc of squared length 0.8125 in triangles whose longest edge ab has squared length exactly
+// 1e6 times that (the thousandth ratio), 1.25^2 times more (capped, band 0.8 HitEpsilon / |bc|)
+// and 0.96^2 times less (not capped). N = (0, -1, 0) in all three.
+constexpr Triangle kThousandthRatio = {{-900, 0, -50}, {0, 0, 0}, {-0.5f, 0, 0.75f}};
+constexpr Triangle kBelowThousandthRatio = {{-1125, 0, -62.5f}, {0, 0, 0}, {-0.5f, 0, 0.75f}};
+constexpr Triangle kAboveThousandthRatio = {{-864, 0, -48}, {0, 0, 0}, {-0.5f, 0, 0.75f}};
+// Points 0.01 along bc from b and beyond bc, where v = -0.9 HitEpsilon and -1.1 HitEpsilon.
+constexpr float kBeyondBc09X = -0.005546171218156815f, kBeyondBc09Z = 0.008321057073771954f;
+constexpr float kBeyondBc11X = -0.005545986350625753f, kBeyondBc11Z = 0.008321180008351803f;
+
 constexpr RayTriangleCase Hit(const char* name, Vec3f start, Vec3f end, Triangle triangle,
                               unsigned forms, float q, Vec3f normal, float planeD,
                               float best = kOpenBest) {
@@ -109,6 +130,45 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
     Miss("sloping_outside", {3, 10, 3}, {3, -10, 3}, kSlope, kBothForms),
     Miss("start_not_a_number", {kNaN, 5, 1}, {1, -1, 1}, kFloor, kBothForms),
     Miss("end_infinite", {1, 5, 1}, {1, -kInf, 1}, kFloor, kBothForms),
+    // Segments from y = 1 to y = -1 (t = 0.5, q = 1) across the needle and the ratio family;
+    // along x from x = 0 to x = 2 (t = 0.5, q = 1) across the seam.
+    Hit("needle_inside", {0.5f, 1, 1e-8f}, {0.5f, -1, 1e-8f}, kNeedle, kSpatial, 1, kDown, 0),
+    Hit("needle_within_capped_band", {1.0005f, 1, 2.5e-8f}, {1.0005f, -1, 2.5e-8f}, kNeedle,
+        kSpatial, 1, kDown, 0),
+    Miss("needle_past_capped_band", {1.002f, 1, 2.5e-8f}, {1.002f, -1, 2.5e-8f}, kNeedle, kSpatial),
+    Miss("needle_nine_units_beyond_short_edge", {10, 1, 2.5e-8f}, {10, -1, 2.5e-8f}, kNeedle,
+         kSpatial),
+    // Behind the needle's apex (0, 0, 0), on its axis z = 2.5e-8 x, the bands of its long edges
+    // overlap for 20 units; the short edge bounds them by its capped band there too.
+    Miss("needle_five_units_behind_apex", {-5, 1, -1.25e-7f}, {-5, -1, -1.25e-7f}, kNeedle,
+         kSpatial),
+    Hit("needle_within_capped_band_behind_apex", {-0.0005f, 1, -1.25e-11f},
+        {-0.0005f, -1, -1.25e-11f}, kNeedle, kSpatial, 1, kDown, 0),
+    Miss("needle_past_capped_band_behind_apex", {-0.002f, 1, -5e-11f}, {-0.002f, -1, -5e-11f},
+         kNeedle, kSpatial),
+    Hit("seam_sliver_inside", {0, 1, 2e-8f}, {2, 1, 2e-8f}, kSeamSliver, kSpatial, 1, {-1, 0, 0},
+        1),
+    Hit("seam_sliver_within_capped_band", {0, -2e-4f, 5e-8f}, {2, -2e-4f, 5e-8f}, kSeamSliver,
+        kSpatial, 1, {-1, 0, 0}, 1),
+    Miss("seam_sliver_past_capped_band", {0, -1e-3f, 5e-8f}, {2, -1e-3f, 5e-8f}, kSeamSliver,
+         kSpatial),
+    Miss("seam_sliver_three_units_beyond_short_edge", {0, -3, 5e-8f}, {2, -3, 5e-8f}, kSeamSliver,
+         kSpatial),
+    // Behind the seam's apex (1, 2, 0), on its axis z = -4.37e-8 (y - 2).
+    Miss("seam_sliver_three_units_behind_apex", {0, 5, -1.3113e-7f}, {2, 5, -1.3113e-7f},
+         kSeamSliver, kSpatial),
+    Hit("seam_sliver_within_capped_band_behind_apex", {0, 2.0002f, -8.74e-12f},
+        {2, 2.0002f, -8.74e-12f}, kSeamSliver, kSpatial, 1, {-1, 0, 0}, 1),
+    Miss("seam_sliver_past_capped_band_behind_apex", {0, 2.001f, -4.37e-11f},
+         {2, 2.001f, -4.37e-11f}, kSeamSliver, kSpatial),
+    Hit("thousandth_ratio_keeps_the_full_band", {kBeyondBc09X, 1, kBeyondBc09Z},
+        {kBeyondBc09X, -1, kBeyondBc09Z}, kThousandthRatio, kSpatial, 1, kDown, 0),
+    Miss("thousandth_ratio_band_ends_at_hit_epsilon", {kBeyondBc11X, 1, kBeyondBc11Z},
+         {kBeyondBc11X, -1, kBeyondBc11Z}, kThousandthRatio, kSpatial),
+    Hit("above_thousandth_ratio_keeps_the_full_band", {kBeyondBc09X, 1, kBeyondBc09Z},
+        {kBeyondBc09X, -1, kBeyondBc09Z}, kAboveThousandthRatio, kSpatial, 1, kDown, 0),
+    Miss("below_thousandth_ratio_narrows_the_band", {kBeyondBc09X, 1, kBeyondBc09Z},
+         {kBeyondBc09X, -1, kBeyondBc09Z}, kBelowThousandthRatio, kSpatial),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},
          kBothForms),
 };

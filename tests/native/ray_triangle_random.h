@@ -76,3 +76,20 @@ inline SegmentTriangle ScaledAimedSegment(Random* random) {
   }
   return s;
 }
+
+// A needle and a vertical segment near its short edge: an apex in [-4, 4)^3, a foot in
+// [-0.5, 0.5)^3 and a short edge at the foot 2^-8 to 2^-27 long, the segment through a point
+// within up to 2^-4 of the foot, so that the edge bands of slivers decide.
+inline SegmentTriangle AimedNeedle(Random* random) {
+  SegmentTriangle s;
+  s.a = UniformPoint(random, -4, 4);
+  s.b = UniformPoint(random, -0.5f, 0.5f);
+  const Vec3f step = UniformPoint(random, -1, 1);
+  const float shortness = PowerOfTwo(-static_cast<int>(NextBits(random) % 20) - 8);
+  s.c = {s.b.x + shortness * step.x, s.b.y + shortness * step.y, s.b.z + shortness * step.z};
+  const float spread = PowerOfTwo(-static_cast<int>(NextBits(random) % 24) - 4);
+  const Vec3f offset = UniformPoint(random, -spread, spread);
+  s.start = {s.b.x + offset.x, 10, s.b.z + offset.z};
+  s.segment = {0, -20, 0};
+  return s;
+}

@@ -73,6 +73,11 @@ std::vector<std::string> AllLines() {
               BeginNearestHit(s.segment).best);
     }
   }
+  for (int i = 0; i < 2000; ++i) {
+    const SegmentTriangle s = AimedNeedle(&random);
+    AddTest(&lines, "needle " + std::to_string(i), s.start, s.segment, s.a, s.b, s.c,
+            InsideTest::SpatialEdgeTest, BeginNearestHit(s.segment).best);
+  }
   for (int soupIndex = 0; soupIndex < 20; ++soupIndex) {
     std::vector<SegmentTriangle> soup;
     for (int i = 0; i < 200; ++i) soup.push_back(AimedSegment(&random));

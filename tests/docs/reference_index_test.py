@@ -1,0 +1,65 @@
+#!/usr/bin/python3
+"""The command reference's index table against the DLL's command table (resources/mirelo.rc):
+one row per command form, with the form's words, result type, parameter names and types; every
+row leads to a command section, and every section has a syntax line for each of its commands,
+says what goes to the pick variables and what a missing module gives."""
+import re
+import sys
+import unittest
+from pathlib import Path
+
+SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(SOURCE_DIR / "scripts"))
+import command_reference  # noqa: E402
+
+TYPE_OF_LETTER = {"L": "integer", "F": "float", "O": "float"}
+TABLE_ENTRY = re.compile(r'^\s*\d+, "(.*)"$')
+
+
+def command_table():
+    """Each entry of the string table as (words, result type, [(parameter, type), ...])."""
+    forms = []
+    for line in (SOURCE_DIR / "resources" / "mirelo.rc").read_text().splitlines():
+        match = TABLE_ENTRY.match(line)
+        if not match:
+            continue
+        fields = match.group(1).split("%")
+        words, letters = fields[0], fields[1]
+        names = fields[3].split(", ") if len(fields) > 3 else []
+        result = "none"
+        if words.endswith("["):
+            words, result, letters = words[:-1], TYPE_OF_LETTER[letters[0]], letters[1:]
+        forms.append((words, result, list(zip(names, (TYPE_OF_LETTER[c] for c in letters)))))
+    return forms
+
+
+class ReferenceIndex(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.text = (SOURCE_DIR / "docs" / "commands.md").read_text(encoding="utf-8")
+        cls.rows = command_reference.index_rows(cls.text)
+        cls.sections = command_reference.sections(cls.text)
+
+    def test_rows_are_the_command_tables_forms(self):
+        table = command_table()
+        self.assertEqual(len(table), 19)
+        documented = [(row.words, row.result, row.parameters) for row in self.rows]
+        self.assertEqual(sorted(documented), sorted(table))
+
+    def test_every_row_leads_to_a_section_with_its_syntax(self):
+        for row in self.rows:
+            with self.subTest(row.words):
+                section = self.sections[row.anchor]
+                lines = command_reference.syntax_lines(section, row.words)
+                names = ", ".join(name for name, _ in row.parameters)
+                self.assertTrue(any(names in line for line in lines), lines)
+
+    def test_every_section_says_what_it_leaves_and_what_fails(self):
+        for section in self.sections.values():
+            with self.subTest(section.title):
+                self.assertRegex(section.body, r"\n- (Pick variables|Pick vector|No return)")
+                self.assertRegex(section.body, r"\n- Checks: ")
+
+
+if __name__ == "__main__":
+    unittest.main()
