@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "host/language/program_options.h"
 #include "host/runner/script_runner.h"
 
 namespace {
@@ -24,11 +25,17 @@ constexpr int kPluginFault = 4;
 constexpr int kFatal = 5;
 
 const char kUsageText[] =
-    "usage: mirelo-host [--without MODULE[,MODULE...]] [--plugin PATH] [SCRIPT | -]\n"
+    "usage: mirelo-host [--without MODULE[,MODULE...]] [--plugin PATH]\n"
+    "                   [--language] [--mouse X,Y[,BUTTONS][;...]] [--input FILE] [--frames N]\n"
+    "                   [SCRIPT | -]\n"
     "  Runs SCRIPT (standard input when it is - or missing) and writes one JSON line per\n"
     "  plug-in call. MODULE: basic3d, camera, vectors, setup, matrix: the plug-in does not get\n"
     "  that module (camera and setup are not loaded; the others stay loaded for the scene but\n"
-    "  are left out of the core data).\n";
+    "  are left out of the core data).\n"
+    "  A SCRIPT ending in .dba, or any with --language, is a program in the language; it also\n"
+    "  writes a line for each PRINT, TEXT and SYNC. --mouse or --input (one X, Y[, BUTTONS] a\n"
+    "  line) give the mouse of each frame; the run ends after N frames (--frames; by default\n"
+    "  one per mouse entry, at least one).\n";
 
 // Ends the run with one line on standard error, written without allocating: it may be that
 // memory has run out.
@@ -129,7 +136,13 @@ int main(int argc, char** argv) {
   host::RuntimeOptions options;
   std::string script = "-";
   bool haveScript = false;
+  language::ProgramSwitches program;
   for (int i = 1; i < argc; ++i) {
+    std::string optionWhy;
+    if (language::TakeProgramOption(argc, argv, i, program, optionWhy)) {
+      if (!optionWhy.empty()) return Usage(optionWhy.c_str());
+      continue;
+    }
     const std::string arg = argv[i];
     if (arg == "--help") {
       std::fputs(kUsageText, stdout);
@@ -149,6 +162,11 @@ int main(int argc, char** argv) {
     } else {
       return Usage(("unexpected argument " + arg).c_str());
     }
+  }
+
+  const bool isProgram = language::IsProgram(script, program);
+  if (program.given && !isProgram) {
+    return Usage("--mouse, --input and --frames are for programs (.dba, or --language)");
   }
 
   std::string text;
@@ -171,6 +189,14 @@ int main(int argc, char** argv) {
   }
   runner.SetOutput(stdout);
   const std::string name = error.file;
+  if (isProgram) {
+    std::string message;
+    if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+      return kScriptError;
+    }
+    return kDone;
+  }
   if (!runner.Run(name, text, error)) {
     std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
     return kScriptError;

@@ -188,6 +188,13 @@ bool ScriptRunner::CallPlugin(const Statement& statement, const std::vector<size
     }
   }
 
+  CallAt(row, slots, current.file, line);
+  return true;
+}
+
+CallValue ScriptRunner::CallAt(const CommandRow& row, const uint32_t* slots,
+                               const std::string& file, int line) {
+  current.file = file;
   current.line = line;
   current.words = row.words;
   runtime_.TakeMessageBoxes();
@@ -205,7 +212,21 @@ bool ScriptRunner::CallPlugin(const Statement& statement, const std::vector<size
     std::fwrite(text.data(), 1, text.size(), out_);
     std::fflush(out_);
   }
-  return true;
+  return call.result;
+}
+
+bool ScriptRunner::RunScene(const std::string& words, const std::string& letters,
+                            const std::vector<Argument>& arguments, std::string& why) {
+  const std::vector<std::string> forms = scene_.FormsOf(words);
+  for (size_t form = 0; form < forms.size(); ++form) {
+    if (forms[form] != letters) continue;
+    Statement statement;
+    ParseStatement(words, statement, why);
+    statement.arguments = arguments;
+    return scene_.Run(statement, static_cast<int>(form), why);
+  }
+  why = "no scene statement " + words + " with the parameters " + letters;
+  return false;
 }
 
 }  // namespace runner

@@ -47,6 +47,13 @@ class ScriptRunner {
   const CommandRow* FindCommand(const std::string& words, const std::string& parameters) const;
   // Calls the row's export with one slot per parameter letter.
   CallValue Call(const CommandRow& row, const uint32_t* slots) const;
+  // Calls it as a statement of FILE at LINE: the call line is written, and a fault inside the
+  // call is reported there.
+  CallValue CallAt(const CommandRow& row, const uint32_t* slots, const std::string& file, int line);
+  // Runs the form of a scene statement with these parameter letters; false with the reason
+  // when there is no such form or it fails.
+  bool RunScene(const std::string& words, const std::string& letters,
+                const std::vector<Argument>& arguments, std::string& why);
 
   const SceneRecord& scene() const { return scene_.record(); }
   host::Runtime& runtime() { return runtime_; }

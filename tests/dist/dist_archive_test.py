@@ -95,7 +95,7 @@ class DistArchive(unittest.TestCase):
         shutil.rmtree(cls.work)
 
     def test_holds_exactly_the_listed_files_in_name_order(self):
-        examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.mir"))
+        examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.dba"))
         self.assertTrue(examples)
         reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
         help_pages = ["help/index.html"] + [
@@ -136,8 +136,8 @@ class DistArchive(unittest.TestCase):
         for name, source in (("commands.md", "docs/commands.md"), ("LICENSE", "LICENSE"),
                              ("CHANGELOG.md", "CHANGELOG.md")):
             self.assertEqual(self.data[name], windows_text(SOURCE_DIR / source), name)
-        for script in (SOURCE_DIR / "examples").glob("*.mir"):
-            self.assertEqual(self.data["examples/" + script.name], windows_text(script))
+        for program in (SOURCE_DIR / "examples").glob("*.dba"):
+            self.assertEqual(self.data["examples/" + program.name], windows_text(program))
 
     def test_every_text_file_has_windows_line_ends(self):
         for name, data in self.data.items():

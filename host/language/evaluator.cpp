@@ -1,0 +1,375 @@
+// Running statements and evaluating expressions.
+#include "host/language/evaluator.h"
+
+#include <cmath>
+
+namespace language {
+namespace {
+
+constexpr int kDeepestCalls = 2000;  // function calls and GOSUBs running at once
+
+void CollectGlobals(const Block& block, std::set<std::string>& names) {
+  for (const StatementPtr& s : block) {
+    if (s->kind == Statement::Kind::kGlobal) names.insert(s->name);
+    CollectGlobals(s->body, names);
+    CollectGlobals(s->otherwise, names);
+  }
+}
+
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+int32_t IntegerPower(int32_t base, int32_t exponent) {
+  uint32_t result = 1;
+  uint32_t factor = static_cast<uint32_t>(base);
+  for (uint32_t e = static_cast<uint32_t>(exponent); e != 0; e >>= 1) {
+    if (e & 1) result *= factor;
+    factor *= factor;
+  }
+  return static_cast<int32_t>(result);
+}
+
+std::string OperatorText(Operator op) {
+  switch (op) {
+    case Operator::kAdd:
+      return "+";
+    case Operator::kSubtract:
+      return "-";
+    case Operator::kMultiply:
+      return "*";
+    case Operator::kDivide:
+      return "/";
+    case Operator::kModulo:
+      return "MOD";
+    case Operator::kPower:
+      return "^";
+    case Operator::kEqual:
+      return "=";
+    case Operator::kNotEqual:
+      return "<>";
+    case Operator::kLess:
+      return "<";
+    case Operator::kGreater:
+      return ">";
+    case Operator::kLessOrEqual:
+      return "<=";
+    case Operator::kGreaterOrEqual:
+      return ">=";
+    case Operator::kAnd:
+      return "AND";
+    case Operator::kOr:
+      return "OR";
+    case Operator::kXor:
+      return "XOR";
+    case Operator::kNot:
+      return "NOT";
+    case Operator::kNegate:
+      return "-";
+  }
+  return "";
+}
+
+bool IsComparison(Operator op) { return op >= Operator::kEqual && op <= Operator::kGreaterOrEqual; }
+
+template <class T>
+bool Compare(Operator op, const T& a, const T& b) {
+  switch (op) {
+    case Operator::kEqual:
+      return a == b;
+    case Operator::kNotEqual:
+      return a != b;
+    case Operator::kLess:
+      return a < b;
+    case Operator::kGreater:
+      return a > b;
+    case Operator::kLessOrEqual:
+      return a <= b;
+    default:
+      return a >= b;
+  }
+}
+
+}  // namespace
+
+Evaluator::Evaluator(const Program& program, Session& session)
+    : program_(program), session_(session) {
+  CollectGlobals(program.main, globalNames_);
+  for (const auto& entry : program.functions) CollectGlobals(entry.second.body, globalNames_);
+}
+
+void Evaluator::Run() {
+  try {
+    RunBlock(program_.main);
+  } catch (const ProgramEnd&) {
+  }
+}
+
+Evaluator::Flow Evaluator::RunBlock(const Block& block, size_t from) {
+  for (size_t i = from; i < block.size(); ++i) {
+    const Flow flow = RunStatement(*block[i]);
+    if (flow != Flow::kNext) return flow;
+  }
+  return Flow::kNext;
+}
+
+Evaluator::Flow Evaluator::RunStatement(const Statement& s) {
+  session_.Step(s.place);
+  switch (s.kind) {
+    case Statement::Kind::kAssign:
+    case Statement::Kind::kGlobal:
+      if (!s.values.empty()) Assign(s.name, Evaluate(*s.values[0]), s.place);
+      return Flow::kNext;
+    case Statement::Kind::kBuiltin:
+      CallBuiltin(*s.builtin, s.values, s.place);
+      return Flow::kNext;
+    case Statement::Kind::kFunction:
+      CallFunction(s.name, s.values, s.place, false);
+      return Flow::kNext;
+    case Statement::Kind::kPrint: {
+      std::string line;
+      for (const ExpressionPtr& value : s.values) line += Format(Evaluate(*value));
+      session_.output().Print(s.place, line);
+      return Flow::kNext;
+    }
+    case Statement::Kind::kIf:
+      return RunBlock(Truth(Evaluate(*s.values[0]), s.values[0]->place) ? s.body : s.otherwise);
+    case Statement::Kind::kFor:
+      return RunFor(s);
+    case Statement::Kind::kDo:
+      for (;;) {
+        session_.Step(s.place);
+        const Flow flow = RunBlock(s.body);
+        if (flow == Flow::kExit) return Flow::kNext;
+        if (flow != Flow::kNext) return flow;
+      }
+    case Statement::Kind::kWhile:
+      while (Truth(Evaluate(*s.values[0]), s.values[0]->place)) {
+        session_.Step(s.place);
+        const Flow flow = RunBlock(s.body);
+        if (flow == Flow::kExit) break;
+        if (flow != Flow::kNext) return flow;
+      }
+      return Flow::kNext;
+    case Statement::Kind::kRepeat:
+      for (;;) {
+        session_.Step(s.place);
+        const Flow flow = RunBlock(s.body);
+        if (flow == Flow::kExit) break;
+        if (flow != Flow::kNext) return flow;
+        if (Truth(Evaluate(*s.values[0]), s.values[0]->place)) break;
+      }
+      return Flow::kNext;
+    case Statement::Kind::kExit:
+      return Flow::kExit;
+    case Statement::Kind::kGosub:
+      return RunGosub(s);
+    case Statement::Kind::kReturn:
+      if (gosubDepth_ == 0) Fail(s.place, "RETURN without GOSUB");
+      return Flow::kReturn;
+    case Statement::Kind::kLabel:
+      return Flow::kNext;
+    case Statement::Kind::kEnd:
+      return Flow::kEnd;
+    case Statement::Kind::kExitFunction:
+      results_.back() = s.values.empty() ? Value() : Evaluate(*s.values[0]);
+      return Flow::kExitFunction;
+  }
+  return Flow::kNext;
+}
+
+Evaluator::Flow Evaluator::RunFor(const Statement& s) {
+  const Type type = TypeOfName(s.name);
+  const Value from = ConvertTo(Evaluate(*s.values[0]), type, s.values[0]->place, "FOR " + s.name);
+  const Value to = ConvertTo(Evaluate(*s.values[1]), type, s.values[1]->place, "FOR " + s.name);
+  const Value step = s.values.size() > 2 ? ConvertTo(Evaluate(*s.values[2]), type,
+                                                     s.values[2]->place, "FOR " + s.name)
+                                         : ConvertTo(Value::Integer(1), type, s.place, s.name);
+  Assign(s.name, from, s.place);
+  for (;;) {
+    const Value& counter = Variable(s.name);
+    const bool up = step.AsFloat() >= 0.0f;
+    const bool inside = type == Type::kInteger
+                            ? (up ? counter.integer <= to.integer : counter.integer >= to.integer)
+                            : (up ? counter.real <= to.real : counter.real >= to.real);
+    if (!inside) return Flow::kNext;
+    session_.Step(s.place);
+    const Flow flow = RunBlock(s.body);
+    if (flow == Flow::kExit) return Flow::kNext;
+    if (flow != Flow::kNext) return flow;
+    Value& after = Variable(s.name);
+    if (type == Type::kInteger) {
+      const int64_t next = static_cast<int64_t>(after.integer) + step.integer;
+      if (next < INT32_MIN || next > INT32_MAX) return Flow::kNext;
+      after.integer = static_cast<int32_t>(next);
+    } else {
+      after.real += step.real;
+    }
+  }
+}
+
+Evaluator::Flow Evaluator::RunGosub(const Statement& s) {
+  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls) {
+    Fail(s.place, "GOSUB nested too deeply");
+  }
+  ++gosubDepth_;
+  const Flow flow = RunBlock(program_.main, program_.labels.at(s.name));
+  --gosubDepth_;
+  if (flow == Flow::kReturn) return Flow::kNext;
+  return Flow::kEnd;  // the subroutine ran into END or the end of the program
+}
+
+Value& Evaluator::Variable(const std::string& name) {
+  Variables& scope = globalNames_.count(name) != 0
+                         ? globals_
+                         : (frames_.empty() ? mainVariables_ : frames_.back());
+  auto found = scope.find(name);
+  if (found != scope.end()) return found->second;
+  Value initial;
+  initial.type = TypeOfName(name);
+  return scope.emplace(name, initial).first->second;
+}
+
+void Evaluator::Assign(const std::string& name, const Value& value, const Place& place) {
+  Variable(name) = ConvertTo(value, TypeOfName(name), place, name);
+}
+
+bool Evaluator::Truth(const Value& value, const Place& place) {
+  if (value.type == Type::kString)
+    Fail(place, "type mismatch: a condition is a number, not a string");
+  return value.type == Type::kInteger ? value.integer != 0 : value.real != 0.0f;
+}
+
+Value Evaluator::CallBuiltin(const Builtin& builtin, const std::vector<ExpressionPtr>& arguments,
+                             const Place& place) {
+  std::vector<Value> values;
+  values.reserve(arguments.size());
+  for (const ExpressionPtr& argument : arguments) values.push_back(Evaluate(*argument));
+  return builtin.run(Call{builtin, values, place});
+}
+
+Value Evaluator::CallFunction(const std::string& name, const std::vector<ExpressionPtr>& arguments,
+                              const Place& place, bool wantValue) {
+  const Function& function = program_.functions.at(name);
+  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls) {
+    Fail(place, "functions nested too deeply in " + name);
+  }
+  Variables frame;
+  for (size_t k = 0; k < arguments.size(); ++k) {
+    const std::string& parameter = function.parameters[k];
+    frame[parameter] =
+        ConvertTo(Evaluate(*arguments[k]), TypeOfName(parameter), arguments[k]->place,
+                  "argument " + std::to_string(k + 1) + " of " + name);
+  }
+  frames_.push_back(std::move(frame));
+  results_.emplace_back();
+  struct Leave {
+    Evaluator& e;
+    ~Leave() {
+      e.frames_.pop_back();
+      e.results_.pop_back();
+    }
+  } leave{*this};
+  const Flow flow = RunBlock(function.body);
+  if (flow == Flow::kEnd) throw ProgramEnd();
+  Value result;
+  bool hasValue = true;
+  if (flow == Flow::kExitFunction) {
+    result = results_.back();
+  } else if (function.result != nullptr) {
+    result = Evaluate(*function.result);
+  } else {
+    hasValue = false;
+  }
+  if (wantValue && !hasValue) Fail(place, name + " gives no value");
+  return result;
+}
+
+Value Evaluator::Evaluate(const Expression& e) {
+  switch (e.kind) {
+    case Expression::Kind::kLiteral:
+      return e.literal;
+    case Expression::Kind::kVariable:
+      return Variable(e.name);
+    case Expression::Kind::kBuiltin:
+      return CallBuiltin(*e.builtin, e.operands, e.place);
+    case Expression::Kind::kFunction:
+      return CallFunction(e.name, e.operands, e.place, true);
+    case Expression::Kind::kUnary: {
+      const Value operand = Evaluate(*e.operands[0]);
+      if (e.op == Operator::kNot) return Value::Integer(Truth(operand, e.place) ? 0 : 1);
+      if (operand.type == Type::kString) {
+        Fail(e.place, "type mismatch: - takes a number, not a string");
+      }
+      if (operand.type == Type::kFloat) return Value::Float(-operand.real);
+      return Value::Integer(Wrap(-static_cast<int64_t>(operand.integer)));
+    }
+    case Expression::Kind::kBinary:
+      return EvaluateBinary(e);
+  }
+  return Value();
+}
+
+Value Evaluator::EvaluateBinary(const Expression& e) {
+  const Value a = Evaluate(*e.operands[0]);
+  const Value b = Evaluate(*e.operands[1]);
+  const Operator op = e.op;
+  if (op == Operator::kAnd || op == Operator::kOr || op == Operator::kXor) {
+    const bool x = Truth(a, e.operands[0]->place);
+    const bool y = Truth(b, e.operands[1]->place);
+    const bool r = op == Operator::kAnd ? (x && y) : op == Operator::kOr ? (x || y) : (x != y);
+    return Value::Integer(r ? 1 : 0);
+  }
+  if (a.type == Type::kString || b.type == Type::kString) {
+    if (a.type != b.type) {
+      Fail(e.place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) +
+                        " " + TypeName(b.type));
+    }
+    if (op == Operator::kAdd) return Value::String(a.text + b.text);
+    if (IsComparison(op)) return Value::Integer(Compare(op, a.text, b.text) ? 1 : 0);
+    Fail(e.place, "type mismatch: strings do not take " + OperatorText(op));
+  }
+  if (IsComparison(op)) {
+    const bool r = a.type == Type::kInteger && b.type == Type::kInteger
+                       ? Compare(op, a.integer, b.integer)
+                       : Compare(op, a.AsFloat(), b.AsFloat());
+    return Value::Integer(r ? 1 : 0);
+  }
+  if (a.type == Type::kInteger && b.type == Type::kInteger &&
+      !(op == Operator::kPower && b.integer < 0)) {
+    const int64_t x = a.integer;
+    const int64_t y = b.integer;
+    switch (op) {
+      case Operator::kAdd:
+        return Value::Integer(Wrap(x + y));
+      case Operator::kSubtract:
+        return Value::Integer(Wrap(x - y));
+      case Operator::kMultiply:
+        return Value::Integer(Wrap(x * y));
+      case Operator::kDivide:
+        if (y == 0) Fail(e.place, "division by zero");
+        return Value::Integer(Wrap(x / y));
+      case Operator::kModulo:
+        if (y == 0) Fail(e.place, "division by zero (MOD 0)");
+        return Value::Integer(Wrap(x % y));
+      default:
+        return Value::Integer(IntegerPower(a.integer, b.integer));
+    }
+  }
+  const float x = a.AsFloat();
+  const float y = b.AsFloat();
+  switch (op) {
+    case Operator::kAdd:
+      return Value::Float(x + y);
+    case Operator::kSubtract:
+      return Value::Float(x - y);
+    case Operator::kMultiply:
+      return Value::Float(x * y);
+    case Operator::kDivide:
+      return Value::Float(x / y);
+    case Operator::kModulo:
+      return Value::Float(std::fmod(x, y));
+    default:
+      return Value::Float(std::pow(x, y));
+  }
+}
+
+}  // namespace language

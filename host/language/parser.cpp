@@ -1,0 +1,706 @@
+// Recursive descent over the tokens of a program.
+#include "host/language/parser.h"
+
+#include <set>
+
+#include "host/runner/statement.h"
+
+namespace language {
+namespace {
+
+const std::set<std::string> kKeywords = {
+    "IF",   "THEN",  "ELSE",   "ENDIF",    "FOR",         "TO",     "STEP",
+    "NEXT", "DO",    "LOOP",   "WHILE",    "ENDWHILE",    "REPEAT", "UNTIL",
+    "EXIT", "GOSUB", "RETURN", "FUNCTION", "ENDFUNCTION", "END",    "GLOBAL",
+    "AND",  "OR",    "XOR",    "NOT",      "MOD",         "PRINT",  "EXITFUNCTION",
+};
+
+constexpr int kDeepestNesting = 400;
+
+// The words that close a block, with the word that opens it.
+const char* OpenerOf(const std::string& closer) {
+  if (closer == "ENDIF" || closer == "ELSE") return "IF";
+  if (closer == "NEXT") return "FOR";
+  if (closer == "LOOP") return "DO";
+  if (closer == "ENDWHILE") return "WHILE";
+  if (closer == "UNTIL") return "REPEAT";
+  if (closer == "ENDFUNCTION") return "FUNCTION";
+  return nullptr;
+}
+
+struct FunctionSignature {
+  size_t parameters = 0;
+};
+
+class Parser {
+ public:
+  Parser(const std::string& text, const Vocabulary& vocabulary)
+      : tokens_(Lex(text)), vocabulary_(vocabulary) {}
+
+  Program Run() {
+    FindFunctions();
+    while (!At(TokenKind::kEnd)) {
+      if (SkipSeparators()) continue;
+      if (IsWord("FUNCTION")) {
+        ParseFunction();
+        continue;
+      }
+      if (IsLabel()) {
+        const Token& label = Next();
+        Next();  // ":"
+        if (program_.labels.count(label.text) != 0) {
+          Fail(label.place, "label " + label.text + " is already defined");
+        }
+        program_.labels[label.text] = program_.main.size();
+        auto statement = Make(Statement::Kind::kLabel, label.place);
+        statement->name = label.text;
+        program_.main.push_back(std::move(statement));
+        continue;
+      }
+      program_.main.push_back(ParseStatement());
+      EndStatement();
+    }
+    for (const auto& [label, place] : gosubs_) {
+      if (program_.labels.count(label) == 0) Fail(place, "no label " + label);
+    }
+    return std::move(program_);
+  }
+
+ private:
+  // ---- tokens
+  const Token& Peek(size_t ahead = 0) const {
+    return tokens_[std::min(at_ + ahead, tokens_.size() - 1)];
+  }
+  const Token& Next() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
+  bool At(TokenKind kind) const { return Peek().kind == kind; }
+  bool IsWord(const char* word, size_t ahead = 0) const {
+    return Peek(ahead).kind == TokenKind::kWord && Peek(ahead).text == word;
+  }
+  bool IsSymbol(const char* symbol, size_t ahead = 0) const {
+    return Peek(ahead).kind == TokenKind::kSymbol && Peek(ahead).text == symbol;
+  }
+  bool AtStatementEnd() const {
+    return At(TokenKind::kEndOfLine) || At(TokenKind::kEnd) || IsSymbol(":") ||
+           (inlineIf_ > 0 && IsWord("ELSE"));
+  }
+  void Expect(const char* symbol, const char* what) {
+    if (!IsSymbol(symbol)) Fail(Peek().place, std::string("expected ") + what + Seen());
+    Next();
+  }
+  void ExpectWord(const char* word) {
+    if (!IsWord(word)) Fail(Peek().place, std::string("expected ") + word + Seen());
+    Next();
+  }
+  std::string Seen() const {
+    const Token& t = Peek();
+    switch (t.kind) {
+      case TokenKind::kEndOfLine:
+        return " at the end of the line";
+      case TokenKind::kEnd:
+        return " at the end of the program";
+      case TokenKind::kString:
+        return ", not \"" + t.text + "\" in quotes";
+      default:
+        return ", not " + t.text;
+    }
+  }
+  bool SkipSeparators() {
+    bool skipped = false;
+    while (At(TokenKind::kEndOfLine) || IsSymbol(":")) {
+      Next();
+      skipped = true;
+    }
+    return skipped;
+  }
+  void EndStatement() {
+    if (!AtStatementEnd()) Fail(Peek().place, "expected the end of the statement" + Seen());
+  }
+  bool IsLabel() const {
+    return Peek().kind == TokenKind::kWord && IsSymbol(":", 1) &&
+           kKeywords.count(Peek().text) == 0 && !vocabulary_.StartsName(Peek().text) &&
+           Peek(2).kind != TokenKind::kSymbol;
+  }
+
+  // Counts how deep blocks and expressions nest, so that no program runs the parser out of
+  // stack.
+  struct Nesting {
+    explicit Nesting(Parser& p) : parser(p) {
+      if (++parser.nesting_ > kDeepestNesting) {
+        Fail(parser.Peek().place, "blocks or expressions nested too deeply");
+      }
+    }
+    ~Nesting() { --parser.nesting_; }
+    Parser& parser;
+  };
+
+  static StatementPtr Make(Statement::Kind kind, const Place& place) {
+    auto statement = std::make_unique<Statement>();
+    statement->kind = kind;
+    statement->place = place;
+    return statement;
+  }
+
+  // ---- functions
+  // Every FUNCTION header, so that calls may come before the definition.
+  void FindFunctions() {
+    for (size_t k = 0; k + 2 < tokens_.size(); ++k) {
+      const bool start = k == 0 || tokens_[k - 1].kind == TokenKind::kEndOfLine ||
+                         (tokens_[k - 1].kind == TokenKind::kSymbol && tokens_[k - 1].text == ":");
+      if (!start || tokens_[k].kind != TokenKind::kWord || tokens_[k].text != "FUNCTION") continue;
+      if (tokens_[k + 1].kind != TokenKind::kWord) continue;
+      size_t parameters = 0;
+      size_t p = k + 2;
+      if (tokens_[p].kind == TokenKind::kSymbol && tokens_[p].text == "(") {
+        ++p;
+        if (!(tokens_[p].kind == TokenKind::kSymbol && tokens_[p].text == ")")) {
+          parameters = 1;
+          for (; p < tokens_.size() && tokens_[p].kind != TokenKind::kEndOfLine &&
+                 !(tokens_[p].kind == TokenKind::kSymbol && tokens_[p].text == ")");
+               ++p) {
+            if (tokens_[p].kind == TokenKind::kSymbol && tokens_[p].text == ",") ++parameters;
+          }
+        }
+      }
+      signatures_[tokens_[k + 1].text].parameters = parameters;
+    }
+  }
+
+  void ParseFunction() {
+    const Token& keyword = Next();
+    if (Peek().kind != TokenKind::kWord || kKeywords.count(Peek().text) != 0) {
+      Fail(Peek().place, "expected the function's name" + Seen());
+    }
+    Function function;
+    const Token& name = Next();
+    function.name = name.text;
+    function.place = keyword.place;
+    if (program_.functions.count(name.text) != 0) {
+      Fail(name.place, "function " + name.text + " is already defined");
+    }
+    size_t length = 0;
+    if (vocabulary_.Match(tokens_, at_ - 1, length) != nullptr) {
+      Fail(name.place, name.text + " is a command's name");
+    }
+    Expect("(", "\"(\" after the function's name");
+    if (!IsSymbol(")")) {
+      for (;;) {
+        if (Peek().kind != TokenKind::kWord || kKeywords.count(Peek().text) != 0) {
+          Fail(Peek().place, "expected a parameter's name" + Seen());
+        }
+        function.parameters.push_back(Next().text);
+        if (!IsSymbol(",")) break;
+        Next();
+      }
+    }
+    Expect(")", "\")\" after the parameters");
+    ++functionDepth_;
+    function.body = ParseBlock({"ENDFUNCTION"}, keyword.place, "FUNCTION");
+    --functionDepth_;
+    Next();  // ENDFUNCTION
+    if (!AtStatementEnd()) function.result = ParseExpression();
+    EndStatement();
+    program_.functions[function.name] = std::move(function);
+  }
+
+  // ---- blocks and statements
+  // Statements up to one of the closing words (left for the caller), or an error naming the
+  // opener when the program ends first.
+  Block ParseBlock(const std::set<std::string>& closers, const Place& opener, const char* name) {
+    const Nesting nesting(*this);
+    Block block;
+    for (;;) {
+      if (SkipSeparators()) continue;
+      if (At(TokenKind::kEnd)) {
+        Fail(opener, std::string(name) + " without " + *closers.rbegin());
+      }
+      if (Peek().kind == TokenKind::kWord && closers.count(Peek().text) != 0) return block;
+      if (IsWord("FUNCTION")) Fail(Peek().place, "a FUNCTION cannot stand inside a block");
+      if (IsLabel()) Fail(Peek().place, "a label must stand outside every block and function");
+      block.push_back(ParseStatement());
+      EndStatement();
+    }
+  }
+
+  StatementPtr ParseStatement() {
+    const Token& first = Peek();
+    if (first.kind != TokenKind::kWord) {
+      Fail(first.place, "a statement cannot start with " +
+                            (first.kind == TokenKind::kString ? "a string" : first.text));
+    }
+    const std::string& word = first.text;
+    if (const char* opener = OpenerOf(word)) {
+      Fail(first.place, word + " without " + opener);
+    }
+    if (word == "IF") return ParseIf();
+    if (word == "FOR") return ParseFor();
+    if (word == "DO") {
+      Next();
+      auto statement = Make(Statement::Kind::kDo, first.place);
+      statement->body = LoopBody({"LOOP"}, first.place, "DO");
+      Next();
+      return statement;
+    }
+    if (word == "WHILE") {
+      Next();
+      auto statement = Make(Statement::Kind::kWhile, first.place);
+      statement->values.push_back(ParseExpression());
+      statement->body = LoopBody({"ENDWHILE"}, first.place, "WHILE");
+      Next();
+      return statement;
+    }
+    if (word == "REPEAT") {
+      Next();
+      auto statement = Make(Statement::Kind::kRepeat, first.place);
+      statement->body = LoopBody({"UNTIL"}, first.place, "REPEAT");
+      Next();
+      statement->values.push_back(ParseExpression());
+      return statement;
+    }
+    if (word == "EXIT") {
+      Next();
+      if (loopDepth_ == 0) Fail(first.place, "EXIT outside a loop");
+      return Make(Statement::Kind::kExit, first.place);
+    }
+    if (word == "GOSUB") {
+      Next();
+      if (functionDepth_ > 0) Fail(first.place, "GOSUB inside a function");
+      if (Peek().kind != TokenKind::kWord) Fail(Peek().place, "expected a label" + Seen());
+      auto statement = Make(Statement::Kind::kGosub, first.place);
+      statement->name = Next().text;
+      gosubs_.emplace_back(statement->name, first.place);
+      return statement;
+    }
+    if (word == "RETURN") {
+      Next();
+      if (functionDepth_ > 0)
+        Fail(first.place, "RETURN inside a function (EXITFUNCTION leaves it)");
+      return Make(Statement::Kind::kReturn, first.place);
+    }
+    if (word == "END") {
+      Next();
+      return Make(Statement::Kind::kEnd, first.place);
+    }
+    if (word == "EXITFUNCTION") {
+      Next();
+      if (functionDepth_ == 0) Fail(first.place, "EXITFUNCTION outside a function");
+      auto statement = Make(Statement::Kind::kExitFunction, first.place);
+      if (!AtStatementEnd()) statement->values.push_back(ParseExpression());
+      return statement;
+    }
+    if (word == "GLOBAL") {
+      Next();
+      auto statement = Make(Statement::Kind::kGlobal, first.place);
+      statement->name = VariableName();
+      if (IsSymbol("=")) {
+        Next();
+        statement->values.push_back(ParseExpression());
+      }
+      return statement;
+    }
+    if (word == "PRINT") return ParsePrint();
+
+    size_t length = 0;
+    if (const Builtin* builtin = vocabulary_.Match(tokens_, at_, length)) {
+      if (!builtin->isStatement) {
+        Fail(first.place, builtin->name + " gives a value: use it in an expression");
+      }
+      at_ += length;
+      auto statement = Make(Statement::Kind::kBuiltin, first.place);
+      statement->builtin = builtin;
+      statement->values = StatementArguments();
+      CheckCount(builtin->name, builtin->counts, statement->values.size(), first.place);
+      return statement;
+    }
+    if (signatures_.count(word) != 0 && IsSymbol("(", 1)) {
+      Next();
+      auto statement = Make(Statement::Kind::kFunction, first.place);
+      statement->name = word;
+      statement->values = CallArguments();
+      CheckCount(word, {static_cast<int>(signatures_[word].parameters)}, statement->values.size(),
+                 first.place);
+      return statement;
+    }
+    if (IsSymbol("=", 1)) {
+      auto statement = Make(Statement::Kind::kAssign, first.place);
+      statement->name = VariableName();
+      Next();  // "="
+      statement->values.push_back(ParseExpression());
+      return statement;
+    }
+    Fail(first.place, "unknown command " + CommandWords() +
+                          (word == "ZR" ? " (Mirelo.dll declares no such command)" : ""));
+  }
+
+  // The words from here to the first token that is not a word on this line.
+  std::string CommandWords() const {
+    std::string words = Peek().text;
+    for (size_t k = 1;
+         Peek(k).kind == TokenKind::kWord && Peek(k).place.line == Peek().place.line &&
+         kKeywords.count(Peek(k).text) == 0;
+         ++k) {
+      words += " " + Peek(k).text;
+    }
+    return words;
+  }
+
+  std::string VariableName() {
+    const Token& name = Peek();
+    if (name.kind != TokenKind::kWord || kKeywords.count(name.text) != 0) {
+      Fail(name.place, "expected a variable's name" + Seen());
+    }
+    Next();
+    return name.text;
+  }
+
+  Block LoopBody(const std::set<std::string>& closers, const Place& opener, const char* name) {
+    ++loopDepth_;
+    Block body = ParseBlock(closers, opener, name);
+    --loopDepth_;
+    return body;
+  }
+
+  StatementPtr ParseIf() {
+    const Token& keyword = Next();
+    auto statement = Make(Statement::Kind::kIf, keyword.place);
+    statement->values.push_back(ParseExpression());
+    if (IsWord("THEN")) {
+      // One line: THEN's statements, and ELSE's, to the end of the line.
+      Next();
+      ++inlineIf_;
+      statement->body = InlineStatements(keyword.place);
+      if (IsWord("ELSE")) {
+        Next();
+        statement->otherwise = InlineStatements(keyword.place);
+      }
+      --inlineIf_;
+      return statement;
+    }
+    if (!At(TokenKind::kEndOfLine) && !IsSymbol(":")) {
+      Fail(Peek().place, "expected THEN or the end of the line after IF's condition" + Seen());
+    }
+    statement->body = ParseBlock({"ELSE", "ENDIF"}, keyword.place, "IF");
+    if (IsWord("ELSE")) {
+      Next();
+      statement->otherwise = ParseBlock({"ENDIF"}, keyword.place, "IF");
+    }
+    Next();  // ENDIF
+    return statement;
+  }
+
+  Block InlineStatements(const Place& opener) {
+    Block block;
+    for (;;) {
+      while (IsSymbol(":")) Next();
+      if (At(TokenKind::kEndOfLine) || At(TokenKind::kEnd) || IsWord("ELSE")) return block;
+      const Token& t = Peek();
+      if (t.kind == TokenKind::kWord && (t.text == "IF" || t.text == "FOR" || t.text == "DO" ||
+                                         t.text == "WHILE" || t.text == "REPEAT")) {
+        Fail(t.place,
+             "a one-line IF cannot hold " + t.text + " (line " + std::to_string(opener.line) + ")");
+      }
+      block.push_back(ParseStatement());
+      EndStatement();
+    }
+  }
+
+  StatementPtr ParseFor() {
+    const Token& keyword = Next();
+    auto statement = Make(Statement::Kind::kFor, keyword.place);
+    const Place namePlace = Peek().place;
+    statement->name = VariableName();
+    if (TypeOfName(statement->name) == Type::kString) {
+      Fail(namePlace, "type mismatch: FOR counts with a number, not a string");
+    }
+    Expect("=", "\"=\" after FOR's variable");
+    statement->values.push_back(ParseExpression());
+    ExpectWord("TO");
+    statement->values.push_back(ParseExpression());
+    if (IsWord("STEP")) {
+      Next();
+      statement->values.push_back(ParseExpression());
+    }
+    statement->body = LoopBody({"NEXT"}, keyword.place, "FOR");
+    Next();  // NEXT
+    if (Peek().kind == TokenKind::kWord && !AtStatementEnd()) {
+      if (Peek().text != statement->name) {
+        Fail(Peek().place, "NEXT " + Peek().text + " closes FOR " + statement->name + " (line " +
+                               std::to_string(keyword.place.line) + ")");
+      }
+      Next();
+    }
+    return statement;
+  }
+
+  StatementPtr ParsePrint() {
+    const Token& keyword = Next();
+    auto statement = Make(Statement::Kind::kPrint, keyword.place);
+    while (!AtStatementEnd()) {
+      statement->values.push_back(ParseExpression());
+      if (!IsSymbol(";")) break;
+      Next();
+    }
+    return statement;
+  }
+
+  // A statement's arguments: none, a list separated by commas, or such a list in one pair of
+  // parentheses that closes the statement.
+  std::vector<ExpressionPtr> StatementArguments() {
+    std::vector<ExpressionPtr> arguments;
+    if (AtStatementEnd()) return arguments;
+    if (IsSymbol("(") && ClosingIsLast()) return CallArguments();
+    for (;;) {
+      arguments.push_back(ParseExpression());
+      if (!IsSymbol(",")) return arguments;
+      Next();
+    }
+  }
+
+  // Whether the "(" here is closed by the statement's last token.
+  bool ClosingIsLast() const {
+    int depth = 0;
+    for (size_t k = at_; k < tokens_.size(); ++k) {
+      const Token& t = tokens_[k];
+      if (t.kind == TokenKind::kEndOfLine || t.kind == TokenKind::kEnd) return false;
+      if (t.kind != TokenKind::kSymbol) continue;
+      if (t.text == "(") ++depth;
+      if (t.text == ")" && --depth == 0) {
+        const Token& after = tokens_[k + 1];
+        return after.kind == TokenKind::kEndOfLine || after.kind == TokenKind::kEnd ||
+               (after.kind == TokenKind::kSymbol && after.text == ":") ||
+               (inlineIf_ > 0 && after.kind == TokenKind::kWord && after.text == "ELSE");
+      }
+    }
+    return false;
+  }
+
+  // "(" arguments ")"
+  std::vector<ExpressionPtr> CallArguments() {
+    std::vector<ExpressionPtr> arguments;
+    Expect("(", "\"(\"");
+    if (IsSymbol(")")) {
+      Next();
+      return arguments;
+    }
+    for (;;) {
+      arguments.push_back(ParseExpression());
+      if (IsSymbol(")")) break;
+      Expect(",", "\",\" or \")\" in the arguments");
+    }
+    Next();
+    return arguments;
+  }
+
+  static void CheckCount(const std::string& name, const std::vector<int>& counts, size_t given,
+                         const Place& place) {
+    for (int count : counts) {
+      if (static_cast<size_t>(count) == given) return;
+    }
+    const bool one = counts.size() == 1 && counts[0] == 1;
+    Fail(place, name + " takes " + Counts(counts) + (one ? " argument" : " arguments") + ", not " +
+                    std::to_string(given));
+  }
+
+  // ---- expressions
+  static ExpressionPtr Binary(Operator op, const Place& place, ExpressionPtr left,
+                              ExpressionPtr right) {
+    auto e = std::make_unique<Expression>();
+    e->kind = Expression::Kind::kBinary;
+    e->op = op;
+    e->place = place;
+    e->operands.push_back(std::move(left));
+    e->operands.push_back(std::move(right));
+    return e;
+  }
+  static ExpressionPtr Unary(Operator op, const Place& place, ExpressionPtr operand) {
+    auto e = std::make_unique<Expression>();
+    e->kind = Expression::Kind::kUnary;
+    e->op = op;
+    e->place = place;
+    e->operands.push_back(std::move(operand));
+    return e;
+  }
+
+  ExpressionPtr ParseExpression() {
+    const Nesting nesting(*this);
+    return ParseOr();
+  }
+
+  ExpressionPtr ParseOr() {
+    ExpressionPtr left = ParseAnd();
+    while (IsWord("OR") || IsWord("XOR")) {
+      const Token& t = Next();
+      left = Binary(t.text == "OR" ? Operator::kOr : Operator::kXor, t.place, std::move(left),
+                    ParseAnd());
+    }
+    return left;
+  }
+
+  ExpressionPtr ParseAnd() {
+    ExpressionPtr left = ParseNot();
+    while (IsWord("AND")) {
+      const Token& t = Next();
+      left = Binary(Operator::kAnd, t.place, std::move(left), ParseNot());
+    }
+    return left;
+  }
+
+  ExpressionPtr ParseNot() {
+    if (IsWord("NOT")) {
+      const Token& t = Next();
+      return Unary(Operator::kNot, t.place, ParseNot());
+    }
+    return ParseComparison();
+  }
+
+  ExpressionPtr ParseComparison() {
+    static const struct {
+      const char* symbol;
+      Operator op;
+    } kComparisons[] = {{"=", Operator::kEqual},        {"<>", Operator::kNotEqual},
+                        {"<", Operator::kLess},         {">", Operator::kGreater},
+                        {"<=", Operator::kLessOrEqual}, {">=", Operator::kGreaterOrEqual}};
+    ExpressionPtr left = ParseSum();
+    for (;;) {
+      const Operator* op = nullptr;
+      for (const auto& c : kComparisons) {
+        if (IsSymbol(c.symbol)) op = &c.op;
+      }
+      if (op == nullptr) return left;
+      const Token& t = Next();
+      left = Binary(*op, t.place, std::move(left), ParseSum());
+    }
+  }
+
+  ExpressionPtr ParseSum() {
+    ExpressionPtr left = ParseProduct();
+    while (IsSymbol("+") || IsSymbol("-")) {
+      const Token& t = Next();
+      left = Binary(t.text == "+" ? Operator::kAdd : Operator::kSubtract, t.place, std::move(left),
+                    ParseProduct());
+    }
+    return left;
+  }
+
+  ExpressionPtr ParseProduct() {
+    ExpressionPtr left = ParseSign();
+    for (;;) {
+      Operator op;
+      if (IsSymbol("*")) {
+        op = Operator::kMultiply;
+      } else if (IsSymbol("/")) {
+        op = Operator::kDivide;
+      } else if (IsWord("MOD")) {
+        op = Operator::kModulo;
+      } else {
+        return left;
+      }
+      const Token& t = Next();
+      left = Binary(op, t.place, std::move(left), ParseSign());
+    }
+  }
+
+  ExpressionPtr ParseSign() {
+    if (IsSymbol("-") || IsSymbol("+")) {
+      const Token& sign = Next();
+      // A signed number is one literal, so that -2147483648 is an integer.
+      if (At(TokenKind::kNumber) && !IsSymbol("^", 1)) {
+        return Literal(Next(), sign.text == "-" ? "-" : "", sign.place);
+      }
+      ExpressionPtr operand = ParseSign();
+      if (sign.text == "+") return operand;
+      return Unary(Operator::kNegate, sign.place, std::move(operand));
+    }
+    return ParsePower();
+  }
+
+  ExpressionPtr ParsePower() {
+    ExpressionPtr left = ParsePrimary();
+    while (IsSymbol("^")) {
+      const Token& t = Next();
+      left = Binary(Operator::kPower, t.place, std::move(left), ParseSign());
+    }
+    return left;
+  }
+
+  static ExpressionPtr Literal(const Token& number, const std::string& sign, const Place& place) {
+    runner::Argument read;
+    const std::string text = sign + number.text;
+    auto e = std::make_unique<Expression>();
+    e->place = place;
+    if (!runner::ReadNumber(text, read)) Fail(place, "bad number \"" + text + "\"");
+    if (read.integer) {
+      if (!read.fitsInt) Fail(place, "integer " + text + " is out of the 32-bit range");
+      e->literal = Value::Integer(read.intValue);
+    } else {
+      if (!read.fitsFloat) Fail(place, text + " is out of the 32-bit float range");
+      e->literal = Value::Float(read.floatValue);
+    }
+    return e;
+  }
+
+  ExpressionPtr ParsePrimary() {
+    const Token& t = Peek();
+    if (t.kind == TokenKind::kNumber) return Literal(Next(), "", t.place);
+    if (t.kind == TokenKind::kString) {
+      auto e = std::make_unique<Expression>();
+      e->place = t.place;
+      e->literal = Value::String(Next().text);
+      return e;
+    }
+    if (IsSymbol("(")) {
+      Next();
+      ExpressionPtr inner = ParseExpression();
+      Expect(")", "\")\"");
+      return inner;
+    }
+    if (t.kind != TokenKind::kWord || kKeywords.count(t.text) != 0) {
+      Fail(t.place, "expected a value" + Seen());
+    }
+    size_t length = 0;
+    if (const Builtin* builtin = vocabulary_.Match(tokens_, at_, length)) {
+      if (!builtin->hasResult) Fail(t.place, builtin->name + " gives no value");
+      at_ += length;
+      if (!IsSymbol("(")) Fail(Peek().place, "expected \"(\" after " + builtin->name + Seen());
+      auto e = std::make_unique<Expression>();
+      e->kind = Expression::Kind::kBuiltin;
+      e->place = t.place;
+      e->builtin = builtin;
+      e->operands = CallArguments();
+      CheckCount(builtin->name, builtin->counts, e->operands.size(), t.place);
+      return e;
+    }
+    Next();
+    auto e = std::make_unique<Expression>();
+    e->place = t.place;
+    e->name = t.text;
+    if (IsSymbol("(")) {
+      if (signatures_.count(t.text) == 0) Fail(t.place, "unknown function " + t.text);
+      e->kind = Expression::Kind::kFunction;
+      e->operands = CallArguments();
+      CheckCount(t.text, {static_cast<int>(signatures_[t.text].parameters)}, e->operands.size(),
+                 t.place);
+      return e;
+    }
+    e->kind = Expression::Kind::kVariable;
+    return e;
+  }
+
+  std::vector<Token> tokens_;
+  const Vocabulary& vocabulary_;
+  size_t at_ = 0;
+  int loopDepth_ = 0;
+  int functionDepth_ = 0;
+  int inlineIf_ = 0;
+  int nesting_ = 0;
+  std::map<std::string, FunctionSignature> signatures_;
+  std::vector<std::pair<std::string, Place>> gosubs_;
+  Program program_;
+};
+
+}  // namespace
+
+Program Parse(const std::string& text, const Vocabulary& vocabulary) {
+  return Parser(text, vocabulary).Run();
+}
+
+}  // namespace language

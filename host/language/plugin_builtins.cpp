@@ -1,0 +1,77 @@
+// Calling the plug-in's rows from a program. When the command words have several rows, the
+// number of arguments chooses, then the most arguments whose type is the parameter's own (an
+// integer for L, a float for F); a remaining tie goes to the row listed first. Arguments are
+// converted to the parameter's type as an assignment converts them.
+#include "host/language/plugin_builtins.h"
+
+#include <cstring>
+#include <map>
+
+namespace language {
+namespace {
+
+const runner::CommandRow& ChooseRow(const std::vector<const runner::CommandRow*>& rows,
+                                    const Call& c) {
+  const runner::CommandRow* chosen = nullptr;
+  size_t chosenExact = 0;
+  for (const runner::CommandRow* row : rows) {
+    if (row->parameters.size() != c.count()) continue;
+    size_t exact = 0;
+    for (size_t k = 0; k < c.count(); ++k) {
+      const Type type = c.arguments[k].type;
+      if ((row->parameters[k] == 'L' && type == Type::kInteger) ||
+          (row->parameters[k] == 'F' && type == Type::kFloat)) {
+        ++exact;
+      }
+    }
+    if (chosen == nullptr || exact > chosenExact) {
+      chosen = row;
+      chosenExact = exact;
+    }
+  }
+  return *chosen;  // the parser let through only counts that some row takes
+}
+
+Value CallRow(runner::ScriptRunner& runner, const std::string& file,
+              const std::vector<const runner::CommandRow*>& rows, const Call& c) {
+  const runner::CommandRow& row = ChooseRow(rows, c);
+  uint32_t slots[runner::kMaxSlots] = {};
+  for (size_t k = 0; k < row.parameters.size(); ++k) {
+    if (row.parameters[k] == 'L') {
+      slots[k] = static_cast<uint32_t>(c.Int(k));
+    } else {
+      const float value = c.Float(k);
+      std::memcpy(&slots[k], &value, sizeof slots[k]);
+    }
+  }
+  const runner::CallValue result = runner.CallAt(row, slots, file, c.place.line);
+  if (result.letter == 'L') return Value::Integer(result.integer);
+  if (result.letter == 'O') return Value::Float(static_cast<float>(result.real));
+  return Value();
+}
+
+}  // namespace
+
+void AddPluginBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner,
+                       const std::string& file) {
+  std::map<std::string, std::vector<const runner::CommandRow*>> byWords;
+  std::vector<std::string> order;
+  for (const runner::CommandRow& row : runner.commands()) {
+    if (byWords.count(row.words) == 0) order.push_back(row.words);
+    byWords[row.words].push_back(&row);
+  }
+  for (const std::string& words : order) {
+    const std::vector<const runner::CommandRow*> rows = byWords[words];
+    Builtin builtin;
+    builtin.name = words;
+    for (const runner::CommandRow* row : rows) {
+      builtin.counts.push_back(static_cast<int>(row->parameters.size()));
+      builtin.hasResult = builtin.hasResult || row->result != 0;
+    }
+    runner::ScriptRunner* r = &runner;
+    builtin.run = [r, file, rows](const Call& c) { return CallRow(*r, file, rows, c); };
+    vocabulary.Add(std::move(builtin));
+  }
+}
+
+}  // namespace language

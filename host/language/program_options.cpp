@@ -1,0 +1,60 @@
+// Reading the program options of the runner's command line.
+#include "host/language/program_options.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace language {
+
+bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches, std::string& why) {
+  const std::string option = argv[i];
+  if (option == "--language") {
+    switches.language = switches.given = true;
+    return true;
+  }
+  if (option != "--mouse" && option != "--input" && option != "--frames") return false;
+  switches.given = true;
+  if (i + 1 == argc) {
+    why = option + " needs a value";
+    return true;
+  }
+  const std::string value = argv[++i];
+  if (option == "--frames") {
+    char* end = nullptr;
+    errno = 0;
+    const long frames = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || frames < 1 || frames > INT_MAX) {
+      why = "--frames takes a whole number of frames from 1, not " + value;
+    } else {
+      switches.options.frameLimit = static_cast<int>(frames);
+    }
+    return true;
+  }
+  std::string reason;
+  if (option == "--mouse") {
+    if (!ReadMouseList(value, switches.options.mouse, reason)) why = "--mouse: " + reason;
+    return true;
+  }
+  std::ifstream in(value, std::ios::binary);
+  if (!in) {
+    why = "--input: cannot open " + value;
+    return true;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!ReadMouseFile(text, switches.options.mouse, reason)) why = value + ": " + reason;
+  return true;
+}
+
+bool IsProgram(const std::string& script, const ProgramSwitches& switches) {
+  if (switches.language) return true;
+  if (script.size() < 4) return false;
+  std::string extension = script.substr(script.size() - 4);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".dba";
+}
+
+}  // namespace language

@@ -1,0 +1,24 @@
+// Runs a program in the language against the runner's scene and plug-in: the runner's call
+// line for every plug-in call, and one JSON line for each PRINT, TEXT and CENTER TEXT and for
+// the end of each frame, in the order they happen.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/language/session.h"
+#include "host/runner/script_runner.h"
+
+namespace language {
+
+struct ProgramOptions {
+  std::vector<MouseState> mouse;  // one entry per frame
+  int frameLimit = 0;             // 0: one frame per mouse entry, and at least one
+};
+
+// Runs the text of `file`; false with "FILE:LINE:COLUMN: error: REASON" at the first error.
+bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std::string& text,
+                const ProgramOptions& options, FILE* out, std::string& error);
+
+}  // namespace language

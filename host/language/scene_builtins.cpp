@@ -1,0 +1,427 @@
+// Scene commands of the language on the runner's scene statements. Where the language and the
+// scripts differ, the mapping says so: scales are percentages here and factors there; a ready-
+// made object is an empty object with one limb; a camera number may be left out for the
+// current camera.
+#include "host/language/scene_builtins.h"
+
+#include <map>
+#include <memory>
+
+#include "host/camera/camera_data.h"
+#include "host/runtime/scene_api.h"
+
+namespace language {
+namespace {
+
+// What limb 0 of a ready-made object holds, so that MAKE MESH FROM OBJECT can copy it.
+struct Shape {
+  enum class Kind { kBox, kSphere } kind = Kind::kBox;
+  float width = 0, height = 0, depth = 0;  // a box
+  float radius = 0;                        // a sphere
+  int rings = 0, segments = 0;             // 0: the stand-in's default
+};
+
+struct Context {
+  runner::ScriptRunner& runner;
+  host::CameraScene camera;
+  std::map<int, Shape> objectShapes;
+  std::map<int, Shape> meshes;
+  int displayWidth = 640;
+  int displayHeight = 480;
+};
+
+// The arguments of one scene statement, with their parameter letters.
+class Form {
+ public:
+  Form& Int(int32_t value) {
+    runner::Argument a;
+    a.integer = a.fitsInt = a.fitsFloat = true;
+    a.intValue = value;
+    a.floatValue = static_cast<float>(value);
+    arguments_.push_back(a);
+    letters_ += 'L';
+    return *this;
+  }
+  Form& Float(float value) {
+    runner::Argument a;
+    a.fitsFloat = true;
+    a.floatValue = value;
+    arguments_.push_back(a);
+    letters_ += 'F';
+    return *this;
+  }
+  // Runs the statement; a refusal is the program's error at the call.
+  void Run(Context& s, const Call& c, const char* words) const {
+    std::string why;
+    if (!s.runner.RunScene(words, letters_, arguments_, why)) c.Fail(why);
+  }
+
+ private:
+  std::vector<runner::Argument> arguments_;
+  std::string letters_;
+};
+
+class Adder {
+ public:
+  Adder(Vocabulary& v, std::shared_ptr<Context> s) : v_(v), s_(std::move(s)) {}
+  void Statement(const char* name, std::vector<int> counts,
+                 std::function<void(Context&, const Call&)> run) {
+    auto s = s_;
+    v_.Add(Builtin{name,
+                   std::move(counts),
+                   false,
+                   true,
+                   [s, run](const Call& c) {
+                     run(*s, c);
+                     return Value();
+                   },
+                   {}});
+  }
+  void Function(const char* name, std::vector<int> counts,
+                std::function<Value(Context&, const Call&)> run) {
+    auto s = s_;
+    v_.Add(Builtin{
+        name, std::move(counts), true, false, [s, run](const Call& c) { return run(*s, c); }, {}});
+  }
+
+ private:
+  Vocabulary& v_;
+  std::shared_ptr<Context> s_;
+};
+
+// The camera a call names: its first argument when it has `withCamera` of them, else the
+// current camera. `first` receives the index of the first argument after it.
+int CameraOf(Context& s, const Call& c, size_t withCamera, size_t& first) {
+  first = c.count() == withCamera ? 1 : 0;
+  if (first == 1) return c.Int(0);
+  if (s.camera.current == nullptr) c.Fail("the stand-in host has no Camera module");
+  return s.camera.current();
+}
+
+// POSITION CAMERA, ROTATE CAMERA, POINT CAMERA: [camera,] x, y, z.
+void CameraXyz(Context& s, const Call& c, const char* words) {
+  size_t k = 0;
+  const int camera = CameraOf(s, c, 4, k);
+  Form().Int(camera).Float(c.Float(k)).Float(c.Float(k + 1)).Float(c.Float(k + 2)).Run(s, c, words);
+}
+
+const HostCameraData& CameraRecord(Context& s, const Call& c) {
+  size_t k = 0;
+  const int camera = CameraOf(s, c, 1, k);
+  if (s.camera.exists == nullptr || s.camera.exists(camera) == 0 || s.camera.record == nullptr) {
+    c.Fail("camera " + std::to_string(camera) + " does not exist");
+  }
+  return *static_cast<const HostCameraData*>(s.camera.record(camera));
+}
+
+const runner::SceneObject& ObjectRecord(Context& s, const Call& c, int object) {
+  for (const runner::SceneObject& o : s.runner.scene().objects) {
+    if (o.number == object) return o;
+  }
+  c.Fail("object " + std::to_string(object) + " does not exist");
+}
+
+// A limb of `shape` on the object, as its next limb.
+void AddShapedLimb(Context& s, const Call& c, int object, const Shape& shape) {
+  if (shape.kind == Shape::Kind::kBox) {
+    Form()
+        .Int(object)
+        .Float(shape.width)
+        .Float(shape.height)
+        .Float(shape.depth)
+        .Run(s, c, "ADD LIMB BOX");
+  } else if (shape.rings == 0) {
+    Form().Int(object).Float(shape.radius).Run(s, c, "ADD LIMB SPHERE");
+  } else {
+    Form()
+        .Int(object)
+        .Float(shape.radius)
+        .Int(shape.rings)
+        .Int(shape.segments)
+        .Run(s, c, "ADD LIMB SPHERE");
+  }
+}
+
+void MakeShapedObject(Context& s, const Call& c, const Shape& shape) {
+  const int object = c.Int(0);
+  Form().Int(object).Run(s, c, "MAKE OBJECT");
+  AddShapedLimb(s, c, object, shape);
+  s.objectShapes[object] = shape;
+}
+
+float Percent(const Call& c, size_t k) { return c.Float(k) / 100.0f; }
+
+void AddDisplayAndCameras(Adder& a) {
+  a.Statement("SET DISPLAY MODE", {3}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Int(c.Int(1)).Int(c.Int(2)).Run(s, c, "SET DISPLAY MODE");
+    s.displayWidth = c.Int(0);
+    s.displayHeight = c.Int(1);
+  });
+  a.Function("SCREEN WIDTH", {0},
+             [](Context& s, const Call&) { return Value::Integer(s.displayWidth); });
+  a.Function("SCREEN HEIGHT", {0},
+             [](Context& s, const Call&) { return Value::Integer(s.displayHeight); });
+  // The stand-in's cameras never move by themselves.
+  a.Statement("AUTOCAM OFF", {0}, [](Context&, const Call&) {});
+  a.Statement("AUTOCAM ON", {0}, [](Context&, const Call&) {});
+  a.Statement("MAKE CAMERA", {1},
+              [](Context& s, const Call& c) { Form().Int(c.Int(0)).Run(s, c, "MAKE CAMERA"); });
+  a.Statement("DELETE CAMERA", {1},
+              [](Context& s, const Call& c) { Form().Int(c.Int(0)).Run(s, c, "DELETE CAMERA"); });
+  a.Statement("SET CURRENT CAMERA", {1}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Run(s, c, "SET CURRENT CAMERA");
+  });
+  a.Statement("POSITION CAMERA", {3, 4},
+              [](Context& s, const Call& c) { CameraXyz(s, c, "POSITION CAMERA"); });
+  a.Statement("ROTATE CAMERA", {3, 4},
+              [](Context& s, const Call& c) { CameraXyz(s, c, "ROTATE CAMERA"); });
+  a.Statement("POINT CAMERA", {3, 4},
+              [](Context& s, const Call& c) { CameraXyz(s, c, "POINT CAMERA"); });
+  a.Statement("SET CAMERA RANGE", {2, 3}, [](Context& s, const Call& c) {
+    size_t k = 0;
+    const int camera = CameraOf(s, c, 3, k);
+    Form().Int(camera).Float(c.Float(k)).Float(c.Float(k + 1)).Run(s, c, "SET CAMERA RANGE");
+  });
+  a.Statement("SET CAMERA FOV", {1, 2}, [](Context& s, const Call& c) {
+    size_t k = 0;
+    const int camera = CameraOf(s, c, 2, k);
+    Form().Int(camera).Float(c.Float(k)).Run(s, c, "SET CAMERA FOV");
+  });
+  a.Statement("SET CAMERA ASPECT", {1, 2}, [](Context& s, const Call& c) {
+    size_t k = 0;
+    const int camera = CameraOf(s, c, 2, k);
+    Form().Int(camera).Float(c.Float(k)).Run(s, c, "SET CAMERA ASPECT");
+  });
+  // [camera,] left, top, right, bottom
+  a.Statement("SET CAMERA VIEW", {4, 5}, [](Context& s, const Call& c) {
+    size_t k = 0;
+    const int camera = CameraOf(s, c, 5, k);
+    Form()
+        .Int(camera)
+        .Int(c.Int(k))
+        .Int(c.Int(k + 1))
+        .Int(c.Int(k + 2))
+        .Int(c.Int(k + 3))
+        .Run(s, c, "SET CAMERA VIEW");
+  });
+  a.Function("CAMERA POSITION X", {0, 1},
+             [](Context& s, const Call& c) { return Value::Float(CameraRecord(s, c).posX); });
+  a.Function("CAMERA POSITION Y", {0, 1},
+             [](Context& s, const Call& c) { return Value::Float(CameraRecord(s, c).posY); });
+  a.Function("CAMERA POSITION Z", {0, 1},
+             [](Context& s, const Call& c) { return Value::Float(CameraRecord(s, c).posZ); });
+}
+
+void AddObjects(Adder& a) {
+  // A cube of the given edge, a box of width, height and depth, a sphere of the given
+  // diameter (and rows and columns), each centred on the object.
+  a.Statement("MAKE OBJECT CUBE", {2}, [](Context& s, const Call& c) {
+    Shape box;
+    box.width = box.height = box.depth = c.Float(1);
+    MakeShapedObject(s, c, box);
+  });
+  a.Statement("MAKE OBJECT BOX", {4}, [](Context& s, const Call& c) {
+    Shape box;
+    box.width = c.Float(1);
+    box.height = c.Float(2);
+    box.depth = c.Float(3);
+    MakeShapedObject(s, c, box);
+  });
+  a.Statement("MAKE OBJECT SPHERE", {2, 4}, [](Context& s, const Call& c) {
+    Shape ball;
+    ball.kind = Shape::Kind::kSphere;
+    ball.radius = c.Float(1) / 2.0f;
+    if (c.count() == 4) {
+      ball.rings = c.Int(2);
+      ball.segments = c.Int(3);
+    }
+    MakeShapedObject(s, c, ball);
+  });
+  a.Statement("DELETE OBJECT", {1}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Run(s, c, "DELETE OBJECT");
+    s.objectShapes.erase(c.Int(0));
+  });
+  a.Statement("POSITION OBJECT", {4}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Float(c.Float(1))
+        .Float(c.Float(2))
+        .Float(c.Float(3))
+        .Run(s, c, "POSITION OBJECT");
+  });
+  a.Statement("ROTATE OBJECT", {4}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Float(c.Float(1))
+        .Float(c.Float(2))
+        .Float(c.Float(3))
+        .Run(s, c, "ROTATE OBJECT");
+  });
+  a.Statement("SCALE OBJECT", {4}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Float(Percent(c, 1))
+        .Float(Percent(c, 2))
+        .Float(Percent(c, 3))
+        .Run(s, c, "SCALE OBJECT");
+  });
+  a.Function("OBJECT POSITION X", {1}, [](Context& s, const Call& c) {
+    return Value::Float(ObjectRecord(s, c, c.Int(0)).position[0]);
+  });
+  a.Function("OBJECT POSITION Y", {1}, [](Context& s, const Call& c) {
+    return Value::Float(ObjectRecord(s, c, c.Int(0)).position[1]);
+  });
+  a.Function("OBJECT POSITION Z", {1}, [](Context& s, const Call& c) {
+    return Value::Float(ObjectRecord(s, c, c.Int(0)).position[2]);
+  });
+}
+
+void AddLimbs(Adder& a) {
+  // Mesh, object: a copy of the object's own mesh, to be added as a limb elsewhere.
+  a.Statement("MAKE MESH FROM OBJECT", {2}, [](Context& s, const Call& c) {
+    const int mesh = c.Int(0);
+    const int object = c.Int(1);
+    ObjectRecord(s, c, object);
+    if (s.meshes.count(mesh) != 0) c.Fail("mesh " + std::to_string(mesh) + " already exists");
+    const auto shape = s.objectShapes.find(object);
+    if (shape == s.objectShapes.end()) {
+      c.Fail("object " + std::to_string(object) +
+             " was not made by MAKE OBJECT CUBE, BOX or SPHERE");
+    }
+    s.meshes[mesh] = shape->second;
+  });
+  a.Statement("DELETE MESH", {1}, [](Context& s, const Call& c) {
+    if (s.meshes.erase(c.Int(0)) == 0)
+      c.Fail("mesh " + std::to_string(c.Int(0)) + " does not exist");
+  });
+  // Object, limb, mesh: the limb must be the object's next one.
+  a.Statement("ADD LIMB", {3}, [](Context& s, const Call& c) {
+    const int object = c.Int(0);
+    const int limb = c.Int(1);
+    const auto mesh = s.meshes.find(c.Int(2));
+    if (mesh == s.meshes.end()) c.Fail("mesh " + std::to_string(c.Int(2)) + " does not exist");
+    const int next = ObjectRecord(s, c, object).limbs;
+    if (limb != next) {
+      c.Fail("object " + std::to_string(object) + "'s next limb is " + std::to_string(next) +
+             ", not " + std::to_string(limb));
+    }
+    AddShapedLimb(s, c, object, mesh->second);
+  });
+  a.Statement("OFFSET LIMB", {5}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Int(c.Int(1))
+        .Float(c.Float(2))
+        .Float(c.Float(3))
+        .Float(c.Float(4))
+        .Run(s, c, "OFFSET LIMB");
+  });
+  a.Statement("ROTATE LIMB", {5}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Int(c.Int(1))
+        .Float(c.Float(2))
+        .Float(c.Float(3))
+        .Float(c.Float(4))
+        .Run(s, c, "ROTATE LIMB");
+  });
+  a.Statement("SCALE LIMB", {5}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Int(c.Int(1))
+        .Float(Percent(c, 2))
+        .Float(Percent(c, 3))
+        .Float(Percent(c, 4))
+        .Run(s, c, "SCALE LIMB");
+  });
+}
+
+void AddMatrices(Adder& a) {
+  // Matrix, width, depth, x segments, z segments.
+  a.Statement("MAKE MATRIX", {5}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Float(c.Float(1))
+        .Float(c.Float(2))
+        .Int(c.Int(3))
+        .Int(c.Int(4))
+        .Run(s, c, "MAKE MATRIX");
+  });
+  a.Statement("DELETE MATRIX", {1},
+              [](Context& s, const Call& c) { Form().Int(c.Int(0)).Run(s, c, "DELETE MATRIX"); });
+  a.Statement("POSITION MATRIX", {4}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Float(c.Float(1))
+        .Float(c.Float(2))
+        .Float(c.Float(3))
+        .Run(s, c, "POSITION MATRIX");
+  });
+  a.Statement("SET MATRIX HEIGHT", {4}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Int(c.Int(1))
+        .Int(c.Int(2))
+        .Float(c.Float(3))
+        .Run(s, c, "SET MATRIX HEIGHT");
+  });
+  // The stand-in's matrix has no picture to rebuild; only that it exists is checked.
+  a.Statement("UPDATE MATRIX", {1}, [](Context& s, const Call& c) {
+    for (const runner::SceneMatrix& m : s.runner.scene().matrices) {
+      if (m.number == c.Int(0)) return;
+    }
+    c.Fail("matrix " + std::to_string(c.Int(0)) + " does not exist");
+  });
+}
+
+void AddValues(Adder& a) {
+  a.Function("MAKE VECTOR3", {1}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Run(s, c, "MAKE VECTOR3");
+    return Value::Integer(1);
+  });
+  a.Statement("SET VECTOR3", {4}, [](Context& s, const Call& c) {
+    Form()
+        .Int(c.Int(0))
+        .Float(c.Float(1))
+        .Float(c.Float(2))
+        .Float(c.Float(3))
+        .Run(s, c, "SET VECTOR3");
+  });
+  a.Function("MAKE MATRIX4", {1}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Run(s, c, "MAKE MATRIX4");
+    return Value::Integer(1);
+  });
+  a.Statement("SET IDENTITY MATRIX4", {1}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Run(s, c, "SET IDENTITY MATRIX4");
+  });
+  a.Statement("PROJECTION MATRIX4", {1}, [](Context& s, const Call& c) {
+    Form().Int(c.Int(0)).Run(s, c, "PROJECTION MATRIX4");
+  });
+  a.Function("GET PICK VECTOR X", {0}, [](Context& s, const Call&) {
+    return Value::Float(s.runner.runtime().pickResult().x);
+  });
+  a.Function("GET PICK VECTOR Y", {0}, [](Context& s, const Call&) {
+    return Value::Float(s.runner.runtime().pickResult().y);
+  });
+  a.Function("GET PICK VECTOR Z", {0}, [](Context& s, const Call&) {
+    return Value::Float(s.runner.runtime().pickResult().z);
+  });
+  a.Function("GET PICK DISTANCE", {0}, [](Context& s, const Call&) {
+    return Value::Float(s.runner.runtime().pickResult().distance);
+  });
+}
+
+}  // namespace
+
+void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
+  auto context = std::shared_ptr<Context>(
+      new Context{runner, host::CameraSceneOf(runner.runtime()), {}, {}, 640, 480});
+  Adder adder(vocabulary, context);
+  AddDisplayAndCameras(adder);
+  AddObjects(adder);
+  AddLimbs(adder);
+  AddMatrices(adder);
+  AddValues(adder);
+}
+
+}  // namespace language

@@ -1,0 +1,103 @@
+// Frames, the mouse of each, and reading mouse input.
+#include "host/language/session.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+namespace language {
+namespace {
+
+constexpr long long kMostStepsPerFrame = 50000000;
+
+bool ReadInt(const std::string& text, int& value) {
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  const std::string digits = text.substr(begin, end - begin);
+  if (digits.empty()) return false;
+  char* stop = nullptr;
+  errno = 0;
+  const long read = std::strtol(digits.c_str(), &stop, 10);
+  if (*stop != '\0' || errno != 0 || read < INT_MIN || read > INT_MAX) return false;
+  value = static_cast<int>(read);
+  return true;
+}
+
+bool ReadEntry(const std::string& entry, MouseState& state) {
+  std::vector<std::string> fields;
+  std::istringstream in(entry);
+  std::string field;
+  while (std::getline(in, field, ',')) fields.push_back(field);
+  if (!entry.empty() && entry.back() == ',') return false;
+  if (fields.size() < 2 || fields.size() > 3) return false;
+  state = MouseState();
+  return ReadInt(fields[0], state.x) && ReadInt(fields[1], state.y) &&
+         (fields.size() == 2 || ReadInt(fields[2], state.buttons));
+}
+
+}  // namespace
+
+Session::Session(Output& output, std::vector<MouseState> mouse, int frameLimit)
+    : output_(output), mouse_(std::move(mouse)), frameLimit_(frameLimit) {}
+
+const MouseState& Session::Mouse() const {
+  static const MouseState kStill;
+  if (mouse_.empty()) return kStill;
+  return mouse_[std::min(static_cast<size_t>(frame_ - 1), mouse_.size() - 1)];
+}
+
+void Session::EndFrame(const Place& place) {
+  output_.FrameEnded(place, frame_);
+  steps_ = 0;
+  if (frame_ >= frameLimit_) throw ProgramEnd();
+  ++frame_;
+}
+
+void Session::Step(const Place& place) {
+  if (++steps_ > kMostStepsPerFrame) {
+    Fail(place, "frame " + std::to_string(frame_) + " ran " + std::to_string(kMostStepsPerFrame) +
+                    " statements without a SYNC");
+  }
+}
+
+bool ReadMouseFile(const std::string& text, std::vector<MouseState>& mouse, std::string& why) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    MouseState state;
+    if (!ReadEntry(line, state)) {
+      why = "line " + std::to_string(number) + ": expected \"x, y\" or \"x, y, buttons\"";
+      return false;
+    }
+    mouse.push_back(state);
+  }
+  return true;
+}
+
+bool ReadMouseList(const std::string& list, std::vector<MouseState>& mouse, std::string& why) {
+  std::istringstream in(list);
+  std::string entry;
+  for (int number = 1; std::getline(in, entry, ';'); ++number) {
+    MouseState state;
+    if (!ReadEntry(entry, state)) {
+      why = "entry " + std::to_string(number) + " (\"" + entry +
+            "\"): expected \"x,y\" or \"x,y,buttons\"";
+      return false;
+    }
+    mouse.push_back(state);
+  }
+  if (mouse.empty()) {
+    why = "no entries";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace language

@@ -1,0 +1,58 @@
+// What a running program shares with the world around it: where its output goes (PRINT, TEXT,
+// the end of each frame), the mouse of each frame, and the frame limit. SYNC ends a frame; the
+// frame limit ends a program that loops forever, as if its user had closed it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/language/place.h"
+
+namespace language {
+
+struct MouseState {
+  int x = 0;
+  int y = 0;
+  int buttons = 0;  // MOUSECLICK(): 1 the left button, 2 the right one, 4 the middle one
+};
+
+class Output {
+ public:
+  virtual ~Output() = default;
+  virtual void Print(const Place& place, const std::string& text) = 0;
+  virtual void Text(const Place& place, int x, int y, const std::string& text, bool centred) = 0;
+  virtual void FrameEnded(const Place& place, int frame) = 0;
+};
+
+// Thrown when the program ends normally before its last statement: at the frame limit.
+struct ProgramEnd {};
+
+class Session {
+ public:
+  // mouse: one entry per frame, the last one kept after the input runs out (none: all zero).
+  Session(Output& output, std::vector<MouseState> mouse, int frameLimit);
+
+  Output& output() { return output_; }
+  int frame() const { return frame_; }  // from 1
+  const MouseState& Mouse() const;
+  // Ends the frame; throws ProgramEnd when it was the last one allowed.
+  void EndFrame(const Place& place);
+  // Counts a statement run; a frame that runs too many without a SYNC is an error, so that a
+  // loop without SYNC does not hang the runner.
+  void Step(const Place& place);
+
+ private:
+  Output& output_;
+  std::vector<MouseState> mouse_;
+  int frameLimit_;
+  int frame_ = 1;
+  long long steps_ = 0;
+};
+
+// Reads mouse input: one frame per entry "x, y" or "x, y, buttons". In a file the entries are
+// lines (blank lines and lines starting with "#" are skipped); on the command line they are
+// separated by ";". False with the reason (naming the entry) when one does not read.
+bool ReadMouseFile(const std::string& text, std::vector<MouseState>& mouse, std::string& why);
+bool ReadMouseList(const std::string& list, std::vector<MouseState>& mouse, std::string& why);
+
+}  // namespace language

@@ -1,0 +1,95 @@
+// The tree the parser builds: expressions, statements, functions and the program. Every node
+// keeps its place in the text for the errors of the evaluator.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/language/place.h"
+#include "host/language/value.h"
+
+namespace language {
+
+struct Builtin;
+
+enum class Operator {
+  kAdd,
+  kSubtract,
+  kMultiply,
+  kDivide,
+  kModulo,
+  kPower,
+  kEqual,
+  kNotEqual,
+  kLess,
+  kGreater,
+  kLessOrEqual,
+  kGreaterOrEqual,
+  kAnd,
+  kOr,
+  kXor,
+  kNot,
+  kNegate,
+};
+
+struct Expression {
+  enum class Kind { kLiteral, kVariable, kUnary, kBinary, kBuiltin, kFunction };
+  Kind kind = Kind::kLiteral;
+  Place place;
+  Value literal;                     // kLiteral
+  std::string name;                  // kVariable: its name; kFunction: the function's
+  Operator op = Operator::kAdd;      // kUnary, kBinary
+  const Builtin* builtin = nullptr;  // kBuiltin
+  std::vector<std::unique_ptr<Expression>> operands;  // kUnary: 1, kBinary: 2, calls: arguments
+};
+using ExpressionPtr = std::unique_ptr<Expression>;
+
+struct Statement;
+using StatementPtr = std::unique_ptr<Statement>;
+using Block = std::vector<StatementPtr>;
+
+struct Statement {
+  enum class Kind {
+    kAssign,        // name = values[0]
+    kBuiltin,       // builtin with values as arguments
+    kFunction,      // name(values), its result dropped
+    kPrint,         // values, joined
+    kIf,            // values[0]; body, otherwise
+    kFor,           // name = values[0] TO values[1] [STEP values[2]]; body
+    kDo,            // body
+    kWhile,         // values[0]; body
+    kRepeat,        // body; values[0]
+    kExit,          // leaves the innermost loop
+    kGosub,         // name: the label
+    kReturn,        // back from GOSUB
+    kLabel,         // name
+    kEnd,           // ends the program
+    kExitFunction,  // [values[0]]
+    kGlobal,        // name [= values[0]]
+  };
+  Kind kind = Kind::kEnd;
+  Place place;
+  std::string name;
+  const Builtin* builtin = nullptr;
+  std::vector<ExpressionPtr> values;
+  Block body;
+  Block otherwise;
+};
+
+struct Function {
+  std::string name;
+  Place place;
+  std::vector<std::string> parameters;  // names, with their suffixes
+  Block body;
+  ExpressionPtr result;  // after ENDFUNCTION; null for none
+};
+
+struct Program {
+  Block main;
+  std::map<std::string, Function> functions;
+  std::map<std::string, size_t> labels;  // label: its statement's index in main
+};
+
+}  // namespace language

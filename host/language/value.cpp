@@ -1,0 +1,99 @@
+// Values, their conversions and how they print.
+#include "host/language/value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace language {
+
+Value Value::Integer(int32_t v) {
+  Value value;
+  value.integer = v;
+  return value;
+}
+
+Value Value::Float(float v) {
+  Value value;
+  value.type = Type::kFloat;
+  value.real = v;
+  return value;
+}
+
+Value Value::String(std::string v) {
+  Value value;
+  value.type = Type::kString;
+  value.text = std::move(v);
+  return value;
+}
+
+float Value::AsFloat() const { return type == Type::kFloat ? real : static_cast<float>(integer); }
+
+Type TypeOfName(const std::string& name) {
+  if (!name.empty() && name.back() == '#') return Type::kFloat;
+  if (!name.empty() && name.back() == '$') return Type::kString;
+  return Type::kInteger;
+}
+
+const char* TypeName(Type type) {
+  switch (type) {
+    case Type::kInteger:
+      return "an integer";
+    case Type::kFloat:
+      return "a float";
+    case Type::kString:
+      return "a string";
+  }
+  return "";
+}
+
+int32_t FloatToInteger(float value, const Place& place) {
+  // Every float in [-2^31, 2^31) has an integer part within the 32-bit range.
+  if (!(value >= -2147483648.0f && value < 2147483648.0f)) {
+    Fail(place, FormatFloat(value) + " has no 32-bit integer value");
+  }
+  return static_cast<int32_t>(value);
+}
+
+Value ConvertTo(const Value& value, Type type, const Place& place, const std::string& what) {
+  if (value.type == type) return value;
+  if (type == Type::kString || value.type == Type::kString) {
+    Fail(place,
+         "type mismatch: " + what + " takes " + TypeName(type) + ", not " + TypeName(value.type));
+  }
+  if (type == Type::kFloat) return Value::Float(static_cast<float>(value.integer));
+  return Value::Integer(FloatToInteger(value.real, place));
+}
+
+std::string FormatFloat(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  char text[40];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  // Whole numbers below a billion are written out, and every float shows a decimal.
+  const double magnitude = std::fabs(static_cast<double>(value));
+  if (magnitude >= 1.0 && magnitude < 1e9 && std::strchr(text, 'e') != nullptr) {
+    std::snprintf(text, sizeof text, "%.*g", 10, static_cast<double>(value));
+  }
+  std::string written = text;
+  if (written.find_first_of(".e") == std::string::npos) written += ".0";
+  return written;
+}
+
+std::string Format(const Value& value) {
+  switch (value.type) {
+    case Type::kInteger:
+      return std::to_string(value.integer);
+    case Type::kFloat:
+      return FormatFloat(value.real);
+    case Type::kString:
+      return value.text;
+  }
+  return "";
+}
+
+}  // namespace language

@@ -1,0 +1,247 @@
+// The interpreter's rules and errors, one small program per case: what it prints, or the line,
+// column and reason of its error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/language/core_builtins.h"
+#include "host/language/evaluator.h"
+#include "host/language/parser.h"
+
+namespace {
+
+using language::MouseState;
+using language::Place;
+
+// Every output as one line: "print TEXT", "text X Y TEXT", "center X Y TEXT", "sync FRAME".
+class Recorder : public language::Output {
+ public:
+  void Print(const Place&, const std::string& text) override { lines += "print " + text + "\n"; }
+  void Text(const Place&, int x, int y, const std::string& text, bool centred) override {
+    lines += (centred ? "center " : "text ") + std::to_string(x) + " " + std::to_string(y) + " " +
+             text + "\n";
+  }
+  void FrameEnded(const Place&, int frame) override {
+    lines += "sync " + std::to_string(frame) + "\n";
+  }
+  std::string lines;
+};
+
+struct Outcome {
+  std::string output;
+  bool failed = false;
+  language::LanguageError error;
+};
+
+Outcome RunProgram(const std::string& text, std::vector<MouseState> mouse = {}, int frames = 1000) {
+  Recorder recorder;
+  language::Session session(recorder, std::move(mouse), frames);
+  language::Vocabulary vocabulary;
+  language::AddCoreBuiltins(vocabulary, session);
+  Outcome run;
+  try {
+    const language::Program program = language::Parse(text, vocabulary);
+    language::Evaluator(program, session).Run();
+  } catch (const language::LanguageError& error) {
+    run.failed = true;
+    run.error = error;
+  }
+  run.output = recorder.lines;
+  return run;
+}
+
+struct RuleCase {
+  const char* rule;
+  const char* program;
+  const char* printed;  // the PRINT lines, each ending in "\n"
+};
+
+TEST(Interpreter, Rules) {
+  const RuleCase cases[] = {
+      {"* before +, ^ before *", "print 2 + 3 * 4 ^ 2", "50\n"},
+      {"parentheses", "print (2 + 3) * 4", "20\n"},
+      {"unary minus after ^", "print -2 ^ 2; \" \"; 2 ^ -1", "-4 0.5\n"},
+      {"- and / from the left", "print 20 - 5 - 3; \" \"; 64 / 4 / 2", "12 8\n"},
+      {"comparisons before AND before OR", "print 1 < 2 and 3 > 4 or 5 = 5; 1 = 2 or 0", "10\n"},
+      {"NOT and XOR", "print not 0; not 7; 1 xor 1; 1 xor 0", "1001\n"},
+      {"integer division truncates toward zero", "print 7 / 2; \" \"; -7 / 2; \" \"; 7 mod 3",
+       "3 -3 1\n"},
+      {"a float makes the division float", "print 7 / 2.0; \" \"; 7.0 / 2", "3.5 3.5\n"},
+      {"float results print with a decimal", "a# = 6 / 3 : print a#; \" \"; 0.1 + 0.2",
+       "2.0 0.3\n"},
+      {"floats are 32-bit", "print 16777216.0 + 1.0; \" \"; 1.0 / 3.0", "16777216.0 0.33333334\n"},
+      {"integers wrap at 32 bits", "a = 2147483647 : print a + 1; \" \"; -2147483648",
+       "-2147483648 -2147483648\n"},
+      {"an integer variable drops a float's fraction",
+       "i = 2.7 : j = -2.7 : k = 2.5 * 3 : print i; \" \"; j; \" \"; k", "2 -2 7\n"},
+      {"a float variable takes an integer", "f# = 7 / 2 : print f#", "3.0\n"},
+      {"suffixes name three variables", "a = 1 : a# = 2.5 : a$ = \"x\" : print a; a#; a$",
+       "12.5x\n"},
+      {"variables start at zero", "print n; \" \"; f#; \"[\"; s$; \"]\"", "0 0.0[]\n"},
+      {"names ignore case", "Speed# = 1.5 : print SPEED#", "1.5\n"},
+      {"strings join with +", "s$ = \"ab\" + \"cd\" : print s$ + str$(3) + str$(0.5)",
+       "abcd30.5\n"},
+      {"strings compare", "print \"a\" < \"b\"; \"a\" = \"a\"; \"b\" <> \"b\"", "110\n"},
+      {"IF block and ELSE", "x = 3\nif x > 2\n print \"big\"\nelse\n print \"small\"\nendif",
+       "big\n"},
+      {"one-line IF with ELSE",
+       "x = 1 : if x > 2 then print \"big\" else print \"small\" : x = 9\n"
+       "print x",
+       "small\n9\n"},
+      {"FOR with STEP, the counter past the end",
+       "for i = 10 to 1 step -4 : print i : next i\n"
+       "print i",
+       "10\n6\n2\n-2\n"},
+      {"FOR that never starts", "for i = 5 to 1 : print i : next\nprint i", "5\n"},
+      {"float FOR", "for t# = 0 to 1 step 0.5 : print t# : next", "0.0\n0.5\n1.0\n"},
+      {"WHILE and REPEAT",
+       "n = 0\nwhile n < 3 : n = n + 1 : endwhile\nrepeat : n = n * 2 : "
+       "until n > 20\nprint n",
+       "24\n"},
+      {"EXIT leaves the innermost loop",
+       "for i = 1 to 3\n do\n  if i = 2 then exit\n  print i : exit\n loop\nnext", "1\n3\n"},
+      {"functions, results and recursion",
+       "print fact(5); \" \"; half#(3)\nfunction fact(n)\n if n <= 1 then exitfunction 1\n"
+       "endfunction n * fact(n - 1)\nfunction half#(v#)\nendfunction v# / 2",
+       "120 1.5\n"},
+      {"a parameter converts its argument", "show(2.9)\nfunction show(n)\n print n\nendfunction",
+       "2\n"},
+      {"a function's variables are its own",
+       "x = 1 : f() : print x\nfunction f()\n x = 5\nendfunction", "1\n"},
+      {"GLOBAL variables are shared",
+       "global g = 1 : f() : print g\nfunction f()\n g = g + 1\n"
+       "endfunction",
+       "2\n"},
+      {"GOSUB and RETURN", "gosub greet : print \"back\" : end\ngreet:\n print \"hi\"\nreturn",
+       "hi\nback\n"},
+      {"comments", "rem all of it\nprint 1 ` the rest\nremstart\nprint 2\nremend\nprint 3",
+       "1\n3\n"},
+      {"math in degrees", "print int(sin(30) * 1000); \" \"; sqrt(16.0); \" \"; abs(-3)",
+       "500 4.0 3\n"},
+      {"END stops", "print 1 : end : print 2", "1\n"},
+  };
+  for (const RuleCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason;
+    std::string printed;
+    for (size_t at = 0; at < run.output.size();) {
+      const size_t end = run.output.find('\n', at);
+      const std::string line = run.output.substr(at, end - at);
+      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
+      at = end + 1;
+    }
+    EXPECT_EQ(printed, c.printed) << c.rule;
+  }
+}
+
+// "x = ((((...1...))))" with `depth` pairs of parentheses.
+std::string DeepParentheses(int depth) {
+  return "x = " + std::string(static_cast<size_t>(depth), '(') + "1" +
+         std::string(static_cast<size_t>(depth), ')');
+}
+
+struct ErrorCase {
+  const char* kind;
+  std::string program;
+  int line;
+  int column;
+  const char* reason;
+};
+
+TEST(Interpreter, ErrorsNameLineAndColumn) {
+  const ErrorCase cases[] = {
+      {"unknown command", "sync\n  make object cone 1, 2", 2, 3,
+       "unknown command MAKE OBJECT CONE"},
+      {"unknown function", "x = 1 + foo(2)", 1, 9, "unknown function FOO"},
+      {"too many arguments", "print 1 : print abs(1, 2)", 1, 17, "ABS takes 1 argument, not 2"},
+      {"too few arguments", "text 1, 2", 1, 1, "TEXT takes 3 arguments, not 2"},
+      {"a function's arguments", "f(1)\nfunction f(a, b)\nendfunction", 1, 1,
+       "F takes 2 arguments, not 1"},
+      {"a string into a number", "a = \"x\"", 1, 1,
+       "type mismatch: A takes an integer, not a string"},
+      {"a number into a string", "x = 2\nname$ = x", 2, 1,
+       "type mismatch: NAME$ takes a string, not an integer"},
+      {"string + number", "s$ = \"a\" + 1", 1, 10, "type mismatch: a string + an integer"},
+      {"a string argument", "text 1, 2, 3", 1, 1,
+       "type mismatch: argument 3 of TEXT takes a string, not an integer"},
+      {"a string condition", "if \"yes\" then print 1", 1, 4,
+       "type mismatch: a condition is a number, not a string"},
+      {"DO without LOOP", "print 1\ndo\n  print 2", 2, 1, "DO without LOOP"},
+      {"IF without ENDIF", "if 1\nprint 2", 1, 1, "IF without ENDIF"},
+      {"FOR without NEXT", "for i = 1 to 2\n", 1, 1, "FOR without NEXT"},
+      {"FUNCTION without ENDFUNCTION", "function f()\n print 1", 1, 1,
+       "FUNCTION without ENDFUNCTION"},
+      {"REMSTART without REMEND", "print 1\n  remstart\nprint 2", 2, 3, "REMSTART without REMEND"},
+      {"a string without its quote", "print \"abc", 1, 7, "a string without its closing \""},
+      {"LOOP without DO", "print 1 : loop", 1, 11, "LOOP without DO"},
+      {"NEXT of another FOR", "for i = 1 to 2\nnext j", 2, 6, "NEXT J closes FOR I (line 1)"},
+      {"EXIT outside a loop", "exit", 1, 1, "EXIT outside a loop"},
+      {"no such label", "gosub nowhere", 1, 1, "no label NOWHERE"},
+      {"RETURN without GOSUB", "print 1\nreturn", 2, 1, "RETURN without GOSUB"},
+      {"division by zero", "a = 0\nb = 1 / a", 2, 7, "division by zero"},
+      {"an integer out of range", "x = 2147483648", 1, 5,
+       "integer 2147483648 is out of the 32-bit range"},
+      {"a float without an integer value", "i = 3e9", 1, 1, "3e+09 has no 32-bit integer value"},
+      {"a character outside the language", "x = 1 & 2", 1, 7, "unexpected character \"&\""},
+      {"a value missing", "x = 1 +\nprint 2", 1, 8, "expected a value at the end of the line"},
+      {"two values", "x = 5 5", 1, 7, "expected the end of the statement, not 5"},
+      {"a function named as a command", "function str$(n)\nendfunction", 1, 10,
+       "STR$ is a command's name"},
+      {"a function with no result used as a value", "x = f()\nfunction f()\nendfunction", 1, 5,
+       "F gives no value"},
+      {"a loop without SYNC", "do : loop", 1, 1, "frame 1 ran 50000000 statements without a SYNC"},
+      {"nesting beyond the parser's depth", DeepParentheses(500), 1, 405,
+       "blocks or expressions nested too deeply"},
+  };
+  for (const ErrorCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_TRUE(run.failed) << c.kind;
+    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
+    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
+    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
+  }
+}
+
+TEST(Interpreter, SyncEndsFramesUpToTheLimitAndTheMouseFollowsTheInput) {
+  const Outcome run =
+      RunProgram("sync on\ndo\n  text mousex(), mousey(), str$(mouseclick())\n  sync\nloop",
+                 {{10, 20, 0}, {30, 40, 1}}, 3);
+  EXPECT_FALSE(run.failed) << run.error.reason;
+  // The last entry stays once the input runs out; the run ends at the frame limit.
+  EXPECT_EQ(run.output, "text 10 20 0\nsync 1\ntext 30 40 1\nsync 2\ntext 30 40 1\nsync 3\n");
+}
+
+TEST(Interpreter, MouseInputReadsOneEntryPerFrame) {
+  std::vector<MouseState> mouse;
+  std::string why;
+  ASSERT_TRUE(language::ReadMouseFile("# x, y, buttons\n320, 240\n\n0,0,1\r\n", mouse, why)) << why;
+  ASSERT_EQ(mouse.size(), 2u);
+  EXPECT_EQ(mouse[1].x, 0);
+  EXPECT_EQ(mouse[1].buttons, 1);
+  EXPECT_EQ(mouse[0].x, 320);
+  EXPECT_EQ(mouse[0].y, 240);
+
+  mouse.clear();
+  ASSERT_TRUE(language::ReadMouseList("1,2;3,4,2", mouse, why)) << why;
+  ASSERT_EQ(mouse.size(), 2u);
+  EXPECT_EQ(mouse[1].buttons, 2);
+
+  const struct {
+    const char* list;
+    const char* why;
+  } bad[] = {{"1", "entry 1 (\"1\"): expected \"x,y\" or \"x,y,buttons\""},
+             {"1,2;3,x", "entry 2 (\"3,x\"): expected \"x,y\" or \"x,y,buttons\""},
+             {"1,2,3,4", "entry 1 (\"1,2,3,4\"): expected \"x,y\" or \"x,y,buttons\""},
+             {"", "no entries"}};
+  for (const auto& c : bad) {
+    mouse.clear();
+    EXPECT_FALSE(language::ReadMouseList(c.list, mouse, why)) << c.list;
+    EXPECT_EQ(why, c.why) << c.list;
+  }
+  mouse.clear();
+  EXPECT_FALSE(language::ReadMouseFile("1, 2\n1, 2, 3,\n", mouse, why));
+  EXPECT_EQ(why, "line 2: expected \"x, y\" or \"x, y, buttons\"");
+}
+
+}  // namespace
