@@ -62,7 +62,8 @@ extern "C" int __cdecl HostBasic3D_SetLimbBox(int object, int limb, float width,
 }
 
 // Rings run from the top (+y) to the bottom, segments around the y axis; the rings at the
-// poles give triangles without area. Each pole is one point on the axis, as a modeller's sphere
+// poles give triangles without area. Each triangle winds so that its face normal points out of
+// the sphere, as the box's do. Each pole is one point on the axis, as a modeller's sphere
 // has it: the float sin(pi) is about -8.7e-8, which would spread the bottom pole into a ring of
 // slivers. 0 when there are too few rings or segments, or more vertices than 16-bit indices can
 // number.
@@ -88,8 +89,8 @@ extern "C" int __cdecl HostBasic3D_SetLimbSphere(int object, int limb, float rad
     for (uint32_t s = 0; s < uint32_t(segments); ++s) {
       const uint32_t above = r * stride + s;
       const uint32_t below = above + stride;
-      mesh.Triangle(above, below, above + 1);
-      mesh.Triangle(above + 1, below, below + 1);
+      mesh.Triangle(above, above + 1, below);
+      mesh.Triangle(above + 1, below + 1, below);
     }
   }
   return mesh.Store(object, limb);

@@ -2,8 +2,8 @@
 // built with the float sin(pi) has it, behind a box. The slivers of its last ring must not reach
 // out to be hit where nothing is: the segment along the axis meets the ball at its front, and
 // the pick at the centre of the screen finds the box in front of it. Also the ready-made sphere
-// of the stand-in, whose poles are single points, and both limb commands run with the invalid
-// and divide-by-zero exceptions unmasked.
+// of the stand-in, whose poles are single points and whose faces point outwards, and both limb
+// commands run with the invalid and divide-by-zero exceptions unmasked.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -99,6 +99,28 @@ TEST_F(SliverLimb, PicksFromBelowFindTheBallOnlyOnItsSurface) {
     }
   }
   EXPECT_GT(ballHits, 100);
+}
+
+TEST_F(SliverLimb, ReadyMadeSphereFacesOutward) {
+  const int limb = basic3d_.addLimb(kObject);
+  ASSERT_EQ(basic3d_.setLimbSphere(kObject, limb, 2.0f, 8, 12), 1);
+  const HostMesh* mesh = MeshRecord(limb);
+  constexpr int kFloatsPerVertex = 8;
+  const auto position = [&](uint16_t k) {
+    const float* v = mesh->vertexData + k * kFloatsPerVertex;
+    return vec3(v[0], v[1], v[2]);
+  };
+  int faces = 0;
+  for (int i = 0; i < mesh->primitiveCount; ++i) {
+    const vec3 a = position(mesh->indexData[3 * i]);
+    const vec3 b = position(mesh->indexData[3 * i + 1]);
+    const vec3 c = position(mesh->indexData[3 * i + 2]);
+    const vec3 n = glm::cross(b - a, c - a);
+    if (glm::length(n) < 1e-6f) continue;  // the poles' triangles have no area
+    ++faces;
+    EXPECT_GT(glm::dot(n, a + b + c), 0.0f) << "triangle " << i;
+  }
+  EXPECT_EQ(faces, 2 * 8 * 12 - 2 * 12);
 }
 
 TEST_F(SliverLimb, ReadyMadeSphereHasSinglePointPoles) {
