@@ -151,6 +151,20 @@ void MakeShapedObject(Context& s, const Call& c, const Shape& shape) {
 
 float Percent(const Call& c, size_t k) { return c.Float(k) / 100.0f; }
 
+// A statement that runs the script statement of the same words on its arguments as they are,
+// one letter a parameter: L an integer, F a float, P a percentage the script takes as a factor.
+void PassThrough(Adder& a, const char* words, const std::string& letters) {
+  a.Statement(words, {int(letters.size())}, [words, letters](Context& s, const Call& c) {
+    Form form;
+    for (size_t k = 0; k < letters.size(); ++k) {
+      if (letters[k] == 'L') form.Int(c.Int(k));
+      if (letters[k] == 'F') form.Float(c.Float(k));
+      if (letters[k] == 'P') form.Float(Percent(c, k));
+    }
+    form.Run(s, c, words);
+  });
+}
+
 void AddDisplayAndCameras(Adder& a) {
   a.Statement("SET DISPLAY MODE", {3}, [](Context& s, const Call& c) {
     Form().Int(c.Int(0)).Int(c.Int(1)).Int(c.Int(2)).Run(s, c, "SET DISPLAY MODE");
@@ -164,13 +178,9 @@ void AddDisplayAndCameras(Adder& a) {
   // The stand-in's cameras never move by themselves.
   a.Statement("AUTOCAM OFF", {0}, [](Context&, const Call&) {});
   a.Statement("AUTOCAM ON", {0}, [](Context&, const Call&) {});
-  a.Statement("MAKE CAMERA", {1},
-              [](Context& s, const Call& c) { Form().Int(c.Int(0)).Run(s, c, "MAKE CAMERA"); });
-  a.Statement("DELETE CAMERA", {1},
-              [](Context& s, const Call& c) { Form().Int(c.Int(0)).Run(s, c, "DELETE CAMERA"); });
-  a.Statement("SET CURRENT CAMERA", {1}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Run(s, c, "SET CURRENT CAMERA");
-  });
+  PassThrough(a, "MAKE CAMERA", "L");
+  PassThrough(a, "DELETE CAMERA", "L");
+  PassThrough(a, "SET CURRENT CAMERA", "L");
   a.Statement("POSITION CAMERA", {3, 4},
               [](Context& s, const Call& c) { CameraXyz(s, c, "POSITION CAMERA"); });
   a.Statement("ROTATE CAMERA", {3, 4},
@@ -241,30 +251,9 @@ void AddObjects(Adder& a) {
     Form().Int(c.Int(0)).Run(s, c, "DELETE OBJECT");
     s.objectShapes.erase(c.Int(0));
   });
-  a.Statement("POSITION OBJECT", {4}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Float(c.Float(1))
-        .Float(c.Float(2))
-        .Float(c.Float(3))
-        .Run(s, c, "POSITION OBJECT");
-  });
-  a.Statement("ROTATE OBJECT", {4}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Float(c.Float(1))
-        .Float(c.Float(2))
-        .Float(c.Float(3))
-        .Run(s, c, "ROTATE OBJECT");
-  });
-  a.Statement("SCALE OBJECT", {4}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Float(Percent(c, 1))
-        .Float(Percent(c, 2))
-        .Float(Percent(c, 3))
-        .Run(s, c, "SCALE OBJECT");
-  });
+  PassThrough(a, "POSITION OBJECT", "LFFF");
+  PassThrough(a, "ROTATE OBJECT", "LFFF");
+  PassThrough(a, "SCALE OBJECT", "LPPP");
   a.Function("OBJECT POSITION X", {1}, [](Context& s, const Call& c) {
     return Value::Float(ObjectRecord(s, c, c.Int(0)).position[0]);
   });
@@ -307,64 +296,17 @@ void AddLimbs(Adder& a) {
     }
     AddShapedLimb(s, c, object, mesh->second);
   });
-  a.Statement("OFFSET LIMB", {5}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Int(c.Int(1))
-        .Float(c.Float(2))
-        .Float(c.Float(3))
-        .Float(c.Float(4))
-        .Run(s, c, "OFFSET LIMB");
-  });
-  a.Statement("ROTATE LIMB", {5}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Int(c.Int(1))
-        .Float(c.Float(2))
-        .Float(c.Float(3))
-        .Float(c.Float(4))
-        .Run(s, c, "ROTATE LIMB");
-  });
-  a.Statement("SCALE LIMB", {5}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Int(c.Int(1))
-        .Float(Percent(c, 2))
-        .Float(Percent(c, 3))
-        .Float(Percent(c, 4))
-        .Run(s, c, "SCALE LIMB");
-  });
+  PassThrough(a, "OFFSET LIMB", "LLFFF");
+  PassThrough(a, "ROTATE LIMB", "LLFFF");
+  PassThrough(a, "SCALE LIMB", "LLPPP");
 }
 
 void AddMatrices(Adder& a) {
   // Matrix, width, depth, x segments, z segments.
-  a.Statement("MAKE MATRIX", {5}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Float(c.Float(1))
-        .Float(c.Float(2))
-        .Int(c.Int(3))
-        .Int(c.Int(4))
-        .Run(s, c, "MAKE MATRIX");
-  });
-  a.Statement("DELETE MATRIX", {1},
-              [](Context& s, const Call& c) { Form().Int(c.Int(0)).Run(s, c, "DELETE MATRIX"); });
-  a.Statement("POSITION MATRIX", {4}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Float(c.Float(1))
-        .Float(c.Float(2))
-        .Float(c.Float(3))
-        .Run(s, c, "POSITION MATRIX");
-  });
-  a.Statement("SET MATRIX HEIGHT", {4}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Int(c.Int(1))
-        .Int(c.Int(2))
-        .Float(c.Float(3))
-        .Run(s, c, "SET MATRIX HEIGHT");
-  });
+  PassThrough(a, "MAKE MATRIX", "LFFLL");
+  PassThrough(a, "DELETE MATRIX", "L");
+  PassThrough(a, "POSITION MATRIX", "LFFF");
+  PassThrough(a, "SET MATRIX HEIGHT", "LLLF");
   // The stand-in's matrix has no picture to rebuild; only that it exists is checked.
   a.Statement("UPDATE MATRIX", {1}, [](Context& s, const Call& c) {
     for (const runner::SceneMatrix& m : s.runner.scene().matrices) {
@@ -379,24 +321,13 @@ void AddValues(Adder& a) {
     Form().Int(c.Int(0)).Run(s, c, "MAKE VECTOR3");
     return Value::Integer(1);
   });
-  a.Statement("SET VECTOR3", {4}, [](Context& s, const Call& c) {
-    Form()
-        .Int(c.Int(0))
-        .Float(c.Float(1))
-        .Float(c.Float(2))
-        .Float(c.Float(3))
-        .Run(s, c, "SET VECTOR3");
-  });
+  PassThrough(a, "SET VECTOR3", "LFFF");
   a.Function("MAKE MATRIX4", {1}, [](Context& s, const Call& c) {
     Form().Int(c.Int(0)).Run(s, c, "MAKE MATRIX4");
     return Value::Integer(1);
   });
-  a.Statement("SET IDENTITY MATRIX4", {1}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Run(s, c, "SET IDENTITY MATRIX4");
-  });
-  a.Statement("PROJECTION MATRIX4", {1}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Run(s, c, "PROJECTION MATRIX4");
-  });
+  PassThrough(a, "SET IDENTITY MATRIX4", "L");
+  PassThrough(a, "PROJECTION MATRIX4", "L");
   a.Function("GET PICK VECTOR X", {0}, [](Context& s, const Call&) {
     return Value::Float(s.runner.runtime().pickResult().x);
   });
