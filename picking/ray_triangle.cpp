@@ -32,16 +32,6 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
 
 bool IsShortEdge(float edge2, float longest2) { return edge2 * kShortEdgeRatioSquared < longest2; }
 
-// Whether edge p -> q, whose v at the crossing is v, rejects it, in a triangle whose third vertex
-// is r. A short edge rejects beyond its capped band on either side: outside the triangle, and
-// farther inwards than r.
-bool SpatialEdgeRejects(const Vec3f& p, const Vec3f& q, const Vec3f& r, const Vec3f& normal,
-                        float v, float edge2, float longest2) {
-  if (!IsShortEdge(edge2, longest2)) return v < -HitEpsilon;
-  const float tolerance = SpatialEdgeTolerance(edge2, longest2);
-  return (v < -tolerance) | (v > SpatialEdgeValue(p, q, normal, r) + tolerance);
-}
-
 }  // namespace
 
 // The division runs only for a short edge, whose longest2 is then positive.
@@ -66,10 +56,20 @@ bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f
   const float bc2 = Dot(Sub(c, b), Sub(c, b));
   const float ca2 = Dot(Sub(a, c), Sub(a, c));
   const float longest2 = Max(Max(ab2, bc2), ca2);
-  const bool abRejects = SpatialEdgeRejects(a, b, c, normal, ab, ab2, longest2);
-  const bool bcRejects = SpatialEdgeRejects(b, c, a, normal, bc, bc2, longest2);
-  const bool caRejects = SpatialEdgeRejects(c, a, b, normal, ca, ca2, longest2);
-  return !(abRejects | bcRejects | caRejects);
+  const bool abShort = IsShortEdge(ab2, longest2);
+  const bool bcShort = IsShortEdge(bc2, longest2);
+  const bool caShort = IsShortEdge(ca2, longest2);
+  if (!(abShort | bcShort | caShort)) return true;
+  // A sliver: its short edge by its capped band, and the crossing within the extent of its
+  // longest edge, the first of ab, bc and ca of squared length longest2.
+  const bool beyondShortEdge = (abShort && ab < -SpatialEdgeTolerance(ab2, longest2)) ||
+                               (bcShort && bc < -SpatialEdgeTolerance(bc2, longest2)) ||
+                               (caShort && ca < -SpatialEdgeTolerance(ca2, longest2));
+  const Vec3f& p = ab2 == longest2 ? a : bc2 == longest2 ? b : c;
+  const Vec3f& q = ab2 == longest2 ? b : bc2 == longest2 ? c : a;
+  const float along = Dot(Sub(h, p), Sub(q, p));
+  const bool pastEnds = (along < -kShortEdgeBand) | (along > longest2 + kShortEdgeBand);
+  return !(beyondShortEdge | pastEnds);
 }
 
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {

@@ -17,15 +17,21 @@ enum class InsideTest {
 constexpr float HitEpsilon = 1.0e-6f;
 
 // The band beyond an edge is HitEpsilon / the edge's length wide, but never wider than the band
-// of an edge a thousandth as long as the triangle's longest edge. An edge is short when
-// kShortEdgeRatioSquared * |edge|^2 < |longest|^2; its tolerance on v is then
-// kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most HitEpsilon. A sliver's short edge (a
-// pole whose vertices do not quite meet, a seam not welded) would otherwise let points through
-// up to HitEpsilon / its length away, 20 units beyond an edge 5e-8 long. The bands of its two
-// long edges, which meet at a tiny angle, overlap as far beyond the third vertex: so a short edge
-// also bounds the crossing on the far side, where v may exceed the third vertex's v by no more
-// than the same tolerance.
-constexpr float kShortEdgeRatioSquared = 1.0e6f;
+// of an edge a thousandth as long as the triangle's longest edge: 1000 * HitEpsilon / |longest|,
+// kShortEdgeBand / |longest|. A sliver's short edge (a pole whose vertices do not quite meet, a
+// seam not welded) would otherwise let points through up to HitEpsilon / its length away, 20
+// units beyond an edge 5e-8 long; and the bands of its long edges, which meet at a tiny angle,
+// overlap as far past their ends. So a triangle with a short edge also keeps the crossing within
+// its longest edge's extent: (h - p) . (q - p) for that edge p -> q may lie no more than
+// kShortEdgeBand below 0 or above |longest|^2 (in distance, the same band).
+//
+// An edge is short when kShortEdgeRatioSquared * |edge|^2 < |longest|^2. The constant is 1e6
+// and two millionths of it more, which outweighs the rounding of the two float squared lengths
+// (each within 3e-7 of the exact one): no triangle whose shortest edge is at least a thousandth
+// of its longest is taken for a sliver, and such a triangle keeps every bit of the plain rule.
+// A short edge's tolerance on v is kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most
+// HitEpsilon.
+constexpr float kShortEdgeRatioSquared = 1000002.0f;
 constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
 
 struct TriangleHit {

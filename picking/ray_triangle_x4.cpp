@@ -55,49 +55,67 @@ __attribute__((always_inline)) inline __m128 SpatialEdgeValue(const Lanes3& p, c
 
 __m128 LessThan(__m128 v, float bound) { return _mm_cmplt_ps(v, _mm_set1_ps(bound)); }
 
-// The lanes of lanes in which edge p -> q, of squared length edge2 and with v at the crossing,
-// is short and rejects the crossing beyond its capped band, outside the triangle or farther
-// inwards than the third vertex r. Lanes where the edge is not short divide 0 by 1, so that no
-// lane divides that the scalar kernel would not.
-__m128 ShortEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& r, const Lanes3& normal,
-                        __m128 v, __m128 edge2, __m128 longest2, __m128 lanes) {
-  const __m128 isShort = _mm_and_ps(
-      lanes, _mm_cmplt_ps(_mm_mul_ps(edge2, _mm_set1_ps(kShortEdgeRatioSquared)), longest2));
-  if (_mm_movemask_ps(isShort) == 0) return isShort;
-  const __m128 divisor =
-      _mm_or_ps(_mm_and_ps(isShort, longest2), _mm_andnot_ps(isShort, _mm_set1_ps(1.0f)));
-  const __m128 ratio = _mm_div_ps(_mm_and_ps(isShort, edge2), divisor);
-  const __m128 tolerance = _mm_min_ps(_mm_mul_ps(_mm_set1_ps(kShortEdgeBand), _mm_sqrt_ps(ratio)),
-                                      _mm_set1_ps(HitEpsilon));
-  const __m128 farSide = _mm_add_ps(SpatialEdgeValue(p, q, normal, r), tolerance);
-  const __m128 rejects = _mm_or_ps(_mm_cmplt_ps(v, Negate(tolerance)), _mm_cmpgt_ps(v, farSide));
-  return _mm_and_ps(isShort, rejects);
+__m128 Select(__m128 mask, __m128 ifSet, __m128 otherwise) {
+  return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
 }
 
-// Among the lanes undecided by HitEpsilon, those with a short edge that rejects the crossing by
-// its capped band, as the scalar kernel judges them. Rarely needed, so kept out of line: the
-// vertices come again from the batch and the normal from hits, where they already are.
-__attribute__((noinline)) __m128 ShortEdgesReject(const TriangleBatch& batch, const BatchHits& hits,
-                                                  __m128 ab, __m128 bc, __m128 ca,
-                                                  __m128 undecided) {
+Lanes3 Select(__m128 mask, const Lanes3& ifSet, const Lanes3& otherwise) {
+  return {Select(mask, ifSet.x, otherwise.x), Select(mask, ifSet.y, otherwise.y),
+          Select(mask, ifSet.z, otherwise.z)};
+}
+
+// The lanes where an edge of squared length edge2, short in the lanes isShort, puts the crossing
+// beyond its capped band (v below minus its tolerance). The other lanes divide 0 by 1, so that
+// no lane divides that the scalar kernel would not.
+__m128 BeyondShortEdge(__m128 v, __m128 edge2, __m128 longest2, __m128 isShort) {
+  const __m128 ratio =
+      _mm_div_ps(_mm_and_ps(isShort, edge2), Select(isShort, longest2, _mm_set1_ps(1.0f)));
+  const __m128 tolerance = _mm_min_ps(_mm_mul_ps(_mm_set1_ps(kShortEdgeBand), _mm_sqrt_ps(ratio)),
+                                      _mm_set1_ps(HitEpsilon));
+  return _mm_and_ps(isShort, _mm_cmplt_ps(v, Negate(tolerance)));
+}
+
+__m128 IsShortEdge(__m128 edge2, __m128 longest2, __m128 lanes) {
+  return _mm_and_ps(lanes,
+                    _mm_cmplt_ps(_mm_mul_ps(edge2, _mm_set1_ps(kShortEdgeRatioSquared)), longest2));
+}
+
+// Among the lanes undecided by HitEpsilon, the slivers whose crossing lies beyond a short edge's
+// capped band or outside their longest edge's extent, as the scalar kernel judges them. Rarely
+// needed, so kept out of line, with the vertices loaded again from the batch.
+__attribute__((noinline)) __m128 SliversReject(const TriangleBatch& batch, const Lanes3& h,
+                                               __m128 ab, __m128 bc, __m128 ca, __m128 undecided) {
   const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
   const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
   const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
-  const Lanes3 normal = Load(hits.normalX, hits.normalY, hits.normalZ);
   const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
   const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
   const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
   const __m128 longest2 = _mm_max_ps(_mm_max_ps(ab2, bc2), ca2);
-  return _mm_or_ps(_mm_or_ps(ShortEdgeRejects(a, b, c, normal, ab, ab2, longest2, undecided),
-                             ShortEdgeRejects(b, c, a, normal, bc, bc2, longest2, undecided)),
-                   ShortEdgeRejects(c, a, b, normal, ca, ca2, longest2, undecided));
+  const __m128 abShort = IsShortEdge(ab2, longest2, undecided);
+  const __m128 bcShort = IsShortEdge(bc2, longest2, undecided);
+  const __m128 caShort = IsShortEdge(ca2, longest2, undecided);
+  const __m128 sliver = _mm_or_ps(_mm_or_ps(abShort, bcShort), caShort);
+  if (_mm_movemask_ps(sliver) == 0) return sliver;
+
+  const __m128 beyondShortEdge = _mm_or_ps(_mm_or_ps(BeyondShortEdge(ab, ab2, longest2, abShort),
+                                                     BeyondShortEdge(bc, bc2, longest2, bcShort)),
+                                           BeyondShortEdge(ca, ca2, longest2, caShort));
+  const __m128 abLongest = _mm_cmpeq_ps(ab2, longest2);
+  const __m128 bcLongest = _mm_cmpeq_ps(bc2, longest2);
+  const Lanes3 p = Select(abLongest, a, Select(bcLongest, b, c));
+  const Lanes3 q = Select(abLongest, b, Select(bcLongest, c, a));
+  const __m128 along = Dot(Sub(h, p), Sub(q, p));
+  const __m128 pastEnds =
+      _mm_or_ps(_mm_cmplt_ps(along, _mm_set1_ps(-kShortEdgeBand)),
+                _mm_cmpgt_ps(along, _mm_add_ps(longest2, _mm_set1_ps(kShortEdgeBand))));
+  return _mm_and_ps(sliver, _mm_or_ps(beyondShortEdge, pastEnds));
 }
 
 // The lanes where h lies outside the edges: by HitEpsilon, or by the capped band of a short
 // edge among the candidates that HitEpsilon leaves undecided.
-__m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const Lanes3& a,
-                      const Lanes3& b, const Lanes3& c, const Lanes3& normal, const Lanes3& h,
-                      __m128 candidates) {
+__m128 SpatialOutside(const TriangleBatch& batch, const Lanes3& a, const Lanes3& b, const Lanes3& c,
+                      const Lanes3& normal, const Lanes3& h, __m128 candidates) {
   const __m128 ab = SpatialEdgeValue(a, b, normal, h);
   const __m128 bc = SpatialEdgeValue(b, c, normal, h);
   const __m128 ca = SpatialEdgeValue(c, a, normal, h);
@@ -105,7 +123,7 @@ __m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const L
                                    LessThan(ca, -HitEpsilon));
   const __m128 undecided = _mm_andnot_ps(outside, candidates);
   if (_mm_movemask_ps(undecided) == 0) return outside;
-  return _mm_or_ps(outside, ShortEdgesReject(batch, hits, ab, bc, ca, undecided));
+  return _mm_or_ps(outside, SliversReject(batch, h, ab, bc, ca, undecided));
 }
 
 // The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
@@ -126,13 +144,13 @@ __m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, cons
 }
 
 // The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
-__m128 Outside(const TriangleBatch& batch, const BatchHits& hits, InsideTest form,
-               const Lanes3& normal, const Lanes3& h, __m128 candidates) {
+__m128 Outside(const TriangleBatch& batch, InsideTest form, const Lanes3& normal, const Lanes3& h,
+               __m128 candidates) {
   const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
   const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
   const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
   if (form == InsideTest::SpatialEdgeTest) {
-    return SpatialOutside(batch, hits, a, b, c, normal, h, candidates);
+    return SpatialOutside(batch, a, b, c, normal, h, candidates);
   }
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
 }
@@ -189,6 +207,6 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   _mm_storeu_ps(hits->normalZ, normal.z);
   _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
   const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const __m128 outside = Outside(batch, *hits, form, normal, h, candidates);
+  const __m128 outside = Outside(batch, form, normal, h, candidates);
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
 }

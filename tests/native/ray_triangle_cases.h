@@ -57,6 +57,12 @@ constexpr Triangle kSeamSliver = {{1, 0, 0}, {1, 0, 1.7484555e-7f}, {1, 2, 0}};
 constexpr Triangle kThousandthRatio = {{-900, 0, -50}, {0, 0, 0}, {-0.5f, 0, 0.75f}};
 constexpr Triangle kBelowThousandthRatio = {{-1125, 0, -62.5f}, {0, 0, 0}, {-0.5f, 0, 0.75f}};
 constexpr Triangle kAboveThousandthRatio = {{-864, 0, -48}, {0, 0, 0}, {-0.5f, 0, 0.75f}};
+// A sliver whose short edge ca (1e-4) lies within 1e-5 radians of its longest edge ab (1): the
+// capped band of ca and the band of ab overlap for 100 units behind a unless the crossing is
+// kept within ab's extent. In the plane z = 0, N = (0, 0, 1).
+constexpr Triangle kShortEdgeAlongLongEdge = {{0, 0, 0}, {1, 0, 0}, {0.0001f, 1e-9f, 0}};
+constexpr Triangle kWithinRoundingOfThousandth = {
+    {0, 0, 0}, {0x1.da87ccp+0f, -0x1.0e11bcp-10f, 0}, {0x1.da87ccp+0f, 0x1.afb332p-11f, 0}};
 // Points 0.01 along bc from b and beyond bc, where v = -0.9 HitEpsilon and -1.1 HitEpsilon.
 constexpr float kBeyondBc09X = -0.005546171218156815f, kBeyondBc09Z = 0.008321057073771954f;
 constexpr float kBeyondBc11X = -0.005545986350625753f, kBeyondBc11Z = 0.008321180008351803f;
@@ -161,6 +167,21 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
         {2, 2.0002f, -8.74e-12f}, kSeamSliver, kSpatial, 1, {-1, 0, 0}, 1),
     Miss("seam_sliver_past_capped_band_behind_apex", {0, 2.001f, -4.37e-11f},
          {2, 2.001f, -4.37e-11f}, kSeamSliver, kSpatial),
+    // |bc| / |longest| is 1.0000000066e-3 exactly, but the float squared lengths put it just
+    // below: the margin in kShortEdgeRatioSquared keeps it from being taken for a sliver, and
+    // the crossing 7e-4 past a keeps the hit the plain rule gives. n = (0, 0, +), so N = (0, 0, 1).
+    Hit("within_rounding_of_the_thousandth_ratio", {-0x1.7a3b48p-11f, 0x1.e29a88p-26f, 1},
+        {-0x1.7a3b48p-11f, 0x1.e29a88p-26f, -1}, kWithinRoundingOfThousandth, kSpatial, 1,
+        {0, 0, 1}, 0),
+    // Segments from z = 1 to z = -1 (t = 0.5, q = 1) across the sliver along its long edge.
+    Hit("short_edge_along_long_edge_inside", {0.5f, 2e-10f, 1}, {0.5f, 2e-10f, -1},
+        kShortEdgeAlongLongEdge, kSpatial, 1, {0, 0, 1}, 0),
+    Hit("short_edge_along_long_edge_within_band_behind_a", {-0.0005f, 0, 1}, {-0.0005f, 0, -1},
+        kShortEdgeAlongLongEdge, kSpatial, 1, {0, 0, 1}, 0),
+    Miss("short_edge_along_long_edge_past_band_behind_a", {-0.002f, 0, 1}, {-0.002f, 0, -1},
+         kShortEdgeAlongLongEdge, kSpatial),
+    Miss("short_edge_along_long_edge_fifty_units_behind_a", {-50, 0, 1}, {-50, 0, -1},
+         kShortEdgeAlongLongEdge, kSpatial),
     Hit("thousandth_ratio_keeps_the_full_band", {kBeyondBc09X, 1, kBeyondBc09Z},
         {kBeyondBc09X, -1, kBeyondBc09Z}, kThousandthRatio, kSpatial, 1, kDown, 0),
     Miss("thousandth_ratio_band_ends_at_hit_epsilon", {kBeyondBc11X, 1, kBeyondBc11Z},

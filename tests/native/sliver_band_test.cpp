@@ -52,9 +52,10 @@ TEST(SpatialEdgeTolerance, FollowsTheThousandthRule) {
   }
 }
 
-// Past the ratio the capped formula applies, though it rounds to HitEpsilon itself at first.
+// Past the ratio, by more than the margin that covers the rounding of the squared lengths, the
+// capped formula applies.
 TEST(SpatialEdgeTolerance, TakesTheCappedFormulaPastTheRatio) {
-  for (float longest2 : {std::nextafter(1e6f, kInf), 1.0001e6f, 1.01e6f, 4e8f}) {
+  for (float longest2 : {1.00001e6f, 1.0001e6f, 1.01e6f, 4e8f}) {
     SCOPED_TRACE(longest2);
     const float formula = kShortEdgeBand * std::sqrt(1 / longest2);
     EXPECT_EQ(BitsOf(SpatialEdgeTolerance(1, longest2)),
@@ -85,12 +86,13 @@ float LengthSquared(const Vec3f& p, const Vec3f& q) {
   return e.x * e.x + e.y * e.y + e.z * e.z;
 }
 
-// Whether no edge is capped, by the kernel's own float comparison.
+// Whether the shortest edge is at least a thousandth of the longest, in exact arithmetic (double
+// holds the squares of float differences exactly enough for this test's margins).
 bool HasNoShortEdge(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-  const float ab = LengthSquared(a, b), bc = LengthSquared(b, c), ca = LengthSquared(c, a);
-  const float longest = std::fmax(std::fmax(ab, bc), ca);
-  return !(ab * kShortEdgeRatioSquared < longest) && !(bc * kShortEdgeRatioSquared < longest) &&
-         !(ca * kShortEdgeRatioSquared < longest);
+  const double ab = LengthD(ToDouble(b) - ToDouble(a));
+  const double bc = LengthD(ToDouble(c) - ToDouble(b));
+  const double ca = LengthD(ToDouble(a) - ToDouble(c));
+  return std::fmin(std::fmin(ab, bc), ca) >= 1e-3 * std::fmax(std::fmax(ab, bc), ca);
 }
 
 Vec3f UnitNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
@@ -108,17 +110,24 @@ Vec3f NearEdge(const Vec3f& p, const Vec3f& q, const Vec3f& normal, double along
   return {float(point.x), float(point.y), float(point.z)};
 }
 
-// Crossings within a few bands of each edge, where the cap would show if it touched the
-// triangle: the verdicts of a triangle without a short edge are exactly the uncapped ones.
+// Crossings within a few bands of each edge and past its ends, where the cap would show if it
+// touched the triangle: the verdicts of a triangle whose shortest edge is at least a thousandth
+// of its longest, however near that ratio, are exactly the uncapped ones.
 TEST(SliverBand, TrianglesWithoutAShortEdgeKeepEveryVerdict) {
   Random random = {0xBA4D};
-  int triangles = 0, nearEdgeHits = 0;
-  while (triangles < 4000) {
+  int triangles = 0, nearEdgeHits = 0, nearRatio = 0;
+  while (triangles < 6000) {
     const Vec3f a = UniformPoint(&random, -10, 10);
     const Vec3f b = UniformPoint(&random, -10, 10);
-    // Every few triangles one short edge, down to just over a thousandth of the others.
-    const float shrink = triangles % 3 == 0 ? UniformFloat(&random, 0.0005f, 0.01f) : 1;
+    // Every few triangles one short edge, down to a thousandth of the others, some within
+    // rounding of it.
     const Vec3f far = UniformPoint(&random, -10, 10);
+    const double toFar = LengthD(ToDouble(far) - ToDouble(b));
+    const double atRatio = 1e-3 * LengthD(ToDouble(b) - ToDouble(a)) / toFar;
+    const float shrink = triangles % 3 == 0 ? UniformFloat(&random, 0.0005f, 0.01f)
+                         : triangles % 3 == 1
+                             ? float(atRatio * (1 + 1e-5 * UniformFloat(&random, -1, 1)))
+                             : 1;
     const Vec3f c = {b.x + shrink * (far.x - b.x), b.y + shrink * (far.y - b.y),
                      b.z + shrink * (far.z - b.z)};
     if (!HasNoShortEdge(a, b, c) ||
@@ -126,6 +135,7 @@ TEST(SliverBand, TrianglesWithoutAShortEdgeKeepEveryVerdict) {
       continue;
     }
     ++triangles;
+    nearRatio += triangles % 3 == 1;
     const Vec3f normal = UnitNormal(a, b, c);
     const Vec3f* vertices[3] = {&a, &b, &c};
     for (int edge = 0; edge < 3; ++edge) {
@@ -144,6 +154,7 @@ TEST(SliverBand, TrianglesWithoutAShortEdgeKeepEveryVerdict) {
     }
   }
   EXPECT_GT(nearEdgeHits, 1000);  // the probes did reach into the bands
+  EXPECT_GT(nearRatio, 1000);
 }
 
 // Needles of random shape and orientation: within the capped band beyond the short edge, or
