@@ -10,12 +10,12 @@ call gives, claims separated by "; ", optionally followed by ": " and prose:
   ZR PICK LIMB 0, 320, 240, 1, 0, 0           ` 0; pick vector (0, 0, 9); pick distance 9
 
 A bare number is the call's result; "pick vector (x, y, z)" and "pick distance d" are the pick
-variables after the call. A claimed line must make exactly one call. On a line of a program
-that calls nothing but prints, a bare number is the one number the line prints ("hit at z
--1.0" for "` -1"). A number written with
-decimals holds to its last digit, one without to a relative 1e-5. A comment that makes claims
-on a line where nothing could check them is an error; any other comment is prose. The run must
-end without an error and the calls must show no message box.
+variables after the call, which must be the line's only call. On a line of a program that calls
+nothing but prints, a bare number is the one number the line prints ("hit at z -1.0" for
+"` -1"). A number written with decimals holds to its last digit, one without to a relative
+1e-5. A comment that makes claims on a line where nothing could check them is an error; any
+other comment is prose. The run must end without an error and the calls must show no message
+box.
 
 Each kind of block names how it is run (KINDS); a new kind needs only its runner.
 """
