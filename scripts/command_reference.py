@@ -1,8 +1,8 @@
 """The command reference, docs/commands.md, as the release and its checks read it: the index
 table of commands with their parameter types, the section of each command, the fenced code
-blocks (a block whose fence carries a tag, such as ```runner, is an example of that kind), and
-the HTML made from it: the whole reference as one page, and one help page per command with an
-index page beside them.
+blocks (a block whose fence carries a tag is an example of that kind: ```dba a program in the
+language, ```runner a scene-runner script), and the HTML made from it: the whole reference as
+one page, and one help page per command with an index page beside them.
 """
 import html
 import re

@@ -52,6 +52,8 @@ void AddCoreBuiltins(Vocabulary& v, Session& session) {
   Statement(v, "CLS", {0}, Nothing);
   Statement(v, "HIDE MOUSE", {0}, Nothing);
   Statement(v, "SHOW MOUSE", {0}, Nothing);
+  // There is no keyboard: the key is taken as pressed at once.
+  Statement(v, "WAIT KEY", {0}, Nothing);
   Statement(v, "TEXT", {3}, [s](const Call& c) {
     s->output().Text(c.place, c.Int(0), c.Int(1), c.String(2), false);
     return Value();

@@ -200,7 +200,7 @@ class DistArchive(unittest.TestCase):
                     self.assertIn(f"<tr><td>{parameter}</td><td>{kind}</td></tr>", page)
                 self.assertIn("Checks:", page)
                 self.assertIn("Pick ", page)
-                self.assertIn('<code class="language-', page.split("<h2>Example</h2>")[1])
+                self.assertIn('<code class="language-dba">', page.split("<h2>Example</h2>")[1])
 
     def test_html_reference_renders_tables_and_resolves_its_anchors(self):
         html = self.data["commands.html"].decode()

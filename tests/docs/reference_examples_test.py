@@ -1,15 +1,21 @@
 #!/usr/bin/python3
-"""Runs every example of the command reference whose code block is marked with a kind
-(```runner), each block on its own from a fresh start, and checks what the comments say.
+"""Runs every example of the command reference whose code block is marked with a kind, each
+block on its own from a fresh start, and checks what the comments say: a ```dba block is a
+program in the language, run as one; a ```runner block is a scene-runner script.
 
-A comment after a ZR command begins with what the call gives, claims separated by "; ",
-optionally followed by ": " and prose:
+A comment after a statement (from its backtick on) that calls a ZR command begins with what the
+call gives, claims separated by "; ", optionally followed by ": " and prose:
 
-  ZR PICK LIMB 0, 320, 240, 1, 0, 0   ` 0; pick vector (0, 0, 9); pick distance 9: why
+  limb = ZR PICK LIMB(0, 320, 240, 1, 0, 0)   ` 0; pick vector (0, 0, 9); pick distance 9: why
+  ZR PICK LIMB 0, 320, 240, 1, 0, 0           ` 0; pick vector (0, 0, 9); pick distance 9
 
 A bare number is the call's result; "pick vector (x, y, z)" and "pick distance d" are the pick
-variables after the call. A number written with decimals holds to its last digit, one without
-to a relative 1e-5. The run must end without an error and the calls must show no message box.
+variables after the call, which must be the line's only call. On a line of a program that calls
+nothing but prints, a bare number is the one number the line prints ("hit at z -1.0" for
+"` -1"). A number written with decimals holds to its last digit, one without to a relative
+1e-5. A comment that makes claims on a line where nothing could check them is an error; any
+other comment is prose. The run must end without an error and the calls must show no message
+box.
 
 Each kind of block names how it is run (KINDS); a new kind needs only its runner.
 """
@@ -30,6 +36,8 @@ NUMBER = r"-?\d+(?:\.\d+)?"
 RESULT_CLAIM = re.compile(f"({NUMBER})")
 VECTOR_CLAIM = re.compile(f"pick vector \\(({NUMBER}), ({NUMBER}), ({NUMBER})\\)")
 DISTANCE_CLAIM = re.compile(f"pick distance ({NUMBER})")
+PRINTED_NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+REM_LINE = re.compile(r"\s*rem\b(.*)", re.IGNORECASE)
 
 
 class BadClaim(Exception):
@@ -74,19 +82,69 @@ def mismatches(record, comment):
 
 
 def split_comment(line):
+    """The statement and the comment of a line; a line starting with REM is all comment."""
+    remark = REM_LINE.match(line)
+    if remark:
+        return "", remark.group(1).strip()
     code, _, comment = line.partition("`")
     return code, comment.strip()
 
 
-def run_runner_script(text):
-    """The scene runner on a script: its exit code, standard error and call records."""
-    result = subprocess.run([ARGS.wine, ARGS.runner, "-"], input=text, capture_output=True,
-                            text=True, timeout=120)
+def run_runner(arguments, text):
+    """The scene runner on standard input: its exit code, standard error and output lines."""
+    result = subprocess.run([ARGS.wine, ARGS.runner, *arguments, "-"], input=text,
+                            capture_output=True, text=True, timeout=120)
     return result.returncode, result.stderr, [json.loads(line) for line in
                                               result.stdout.splitlines()]
 
 
-KINDS = {"runner": run_runner_script}
+KINDS = {"runner": lambda text: run_runner([], text),
+         "dba": lambda text: run_runner(["--language"], text)}
+
+
+def lines_of(records, field):
+    """{line: [record, ...]} of the output lines that carry the field."""
+    found = {}
+    for record in records:
+        if field in record:
+            found.setdefault(record["line"], []).append(record)
+    return found
+
+
+def printed_mismatches(prints, claims):
+    """What the one number a line prints contradicts of its claims."""
+    if not prints:
+        return ["a claim on a line without a call"]
+    if len(prints) > 1:
+        return [f"{len(prints)} prints on a line with claims"]
+    if any(what != "result" for what, _ in claims):
+        return ["a pick claim on a line without a call"]
+    text = prints[0]["print"]
+    numbers = PRINTED_NUMBER.findall(text)
+    if len(numbers) != 1:
+        return [f"prints {text!r}, not one number"]
+    return [f"prints {text!r}, not {written}" for _, written in claims
+            if abs(float(numbers[0]) - float(written)) > tolerance(written)]
+
+
+def problems_of_line(statement, comment, calls, prints, code):
+    problems = []
+    if re.search(r"\bZR\b", statement, re.IGNORECASE) and not calls and code == 0:
+        problems.append("no call was made")
+    problems += [f"message boxes {call['messages']}" for call in calls if call["messages"]]
+    if not comment:
+        return problems
+    try:
+        claims = claims_of(comment)
+    except BadClaim as bad:
+        return problems + ([str(bad)] if calls else [])
+    if len(calls) > 1:
+        problems.append(f"{len(calls)} calls on a line with claims")
+    elif calls:
+        problems += mismatches(calls[0], comment)
+    elif code == 0:
+        problems += printed_mismatches(prints, claims)
+    return problems
 
 
 def problems_of_block(block):
@@ -96,23 +154,12 @@ def problems_of_block(block):
     problems = []
     if code != 0 or err:
         problems.append(f"exit code {code}: {err.strip()}")
-    by_line = {record["line"]: record for record in records}
+    calls, prints = lines_of(records, "command"), lines_of(records, "print")
     for number, line in enumerate(block.text.splitlines(), 1):
         statement, comment = split_comment(line)
-        calls_plugin = re.search(r"\bZR\b", statement, re.IGNORECASE) is not None
-        record = by_line.pop(number, None)
-        if calls_plugin and record is None and code == 0:
-            problems.append(f"line {at + number}: no call was made")
-        if record is None:
-            continue
-        if record["messages"]:
-            problems.append(f"line {at + number}: message boxes {record['messages']}")
-        if comment:
-            try:
-                problems += [f"line {at + number}: {m}" for m in mismatches(record, comment)]
-            except BadClaim as bad:
-                problems.append(f"line {at + number}: {bad}")
-    problems += [f"line {at + number}: an unexpected call" for number in by_line]
+        problems += [f"line {at + number}: {p}" for p in problems_of_line(
+            statement, comment, calls.pop(number, []), prints.get(number, []), code)]
+    problems += [f"line {at + number}: an unexpected call" for number in calls]
     return problems
 
 
@@ -156,22 +203,54 @@ class ReferenceExamples(unittest.TestCase):
                 self.assertIn(block.kind, KINDS)
                 self.assertEqual(problems_of_block(block), [])
 
-    def test_every_command_has_an_example(self):
+    def test_every_command_has_a_program_example(self):
         for section in command_reference.sections(self.text).values():
-            kinds = [b.kind for b in command_reference.code_blocks(section.body) if b.kind]
-            self.assertTrue(kinds, section.title)
+            kinds = [b.kind for b in command_reference.code_blocks(section.body)]
+            self.assertIn("dba", kinds, section.title)
 
-    def test_a_wrong_claim_in_a_block_is_found(self):
-        block = command_reference.CodeBlock(
-            "runner", 1, "MAKE CAMERA 1\nSET CAMERA FOV 1, 45\nZR GET CAMERA FOV 1   ` 60\n")
-        self.assertEqual(problems_of_block(block), ["line 3: result is 45, not 60"])
+
+class BlockChecking(unittest.TestCase):
+    """Small blocks with one fault each, run as the reference's are."""
+
+    def test_what_contradicts_a_run_is_named_by_its_line(self):
+        cases = [
+            ("runner", 1, "MAKE CAMERA 1\nSET CAMERA FOV 1, 45\nZR GET CAMERA FOV 1   ` 60\n",
+             ["line 3: result is 45, not 60"]),
+            ("dba", 20, "make camera 1\nset camera fov 1, 45\nfov# = zr get camera fov(1)   ` 60\n",
+             ["line 22: result is 45, not 60"]),
+            ("dba", 1, "zr convert 3d to 2d 0, 0, 0, 10   ` pick vector (320, 240, 0); "
+             "pick distance 9\n", ["line 1: distance is 10, not 9"]),
+            ("dba", 1, "fov# = zr get camera fov(0)\nprint fov# / 2   ` 31\n",
+             ["line 2: prints '30.0', not 31"]),
+            ("dba", 1, "fov# = zr get camera fov(0)\nprint \"half \"; fov# / 2   ` 30: half\n",
+             []),
+            ("dba", 1, "print \"view \"; 4; \" x \"; 3   ` 4\n",
+             ["line 1: prints 'view 4 x 3', not one number"]),
+            ("dba", 1, "fov# = zr get camera fov(0)\nn = 60   ` 60\n",
+             ["line 2: a claim on a line without a call"]),
+            ("dba", 1, "print 1   ` pick distance 1\n",
+             ["line 1: a pick claim on a line without a call"]),
+            ("dba", 1, "print zr get camera fov(0) + zr get camera far(0)   ` 3060\n",
+             ["line 1: 2 calls on a line with claims"]),
+            ("dba", 1, "fov# = zr get camera fov(0)   ` about 60\n",
+             ["line 1: not a claim: 'about 60'"]),
+            ("dba", 1, "rem ZR GET CAMERA FOV gives 60\nn = 1   ` 1 is prose here\n", []),
+        ]
+        for kind, line, text, expected in cases:
+            with self.subTest(text):
+                block = command_reference.CodeBlock(kind, line, text)
+                self.assertEqual(problems_of_block(block), expected)
 
     def test_a_block_that_stops_on_an_error_is_found(self):
-        block = command_reference.CodeBlock("runner", 10, "SET CAMERA FOV 1, 45\n"
-                                            "ZR GET CAMERA FOV 1   ` 45\n")
-        problems = problems_of_block(block)
-        self.assertEqual(len(problems), 1, problems)
-        self.assertIn("camera 1 does not exist", problems[0])
+        cases = [("runner", "SET CAMERA FOV 1, 45\nZR GET CAMERA FOV 1   ` 45\n",
+                  "camera 1 does not exist"),
+                 ("dba", "print zr get camera fov(0)   ` 60\nmake object cone 1, 2\n",
+                  "2:1: error: ")]
+        for kind, text, reason in cases:
+            with self.subTest(text):
+                problems = problems_of_block(command_reference.CodeBlock(kind, 10, text))
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(reason, problems[0])
 
 
 if __name__ == "__main__":
