@@ -1,7 +1,10 @@
 // RayTriangleTest on four triangles at once with SSE2. Each lane repeats the scalar kernel's
 // steps operation for operation, so sums keep their order ((x + y) + z) and every rejection is
 // the same comparison, NaN included. All loads are unaligned: the batch may lie anywhere on a
-// stack that the host aligns to 4 bytes only.
+// stack that the host aligns to 4 bytes only. A lane the scalar kernel would have rejected still
+// runs the arithmetic, kept from dividing by 0 and from multiplying by a t out of range; with
+// coordinates of finite but enormous size (beyond about 1e18) an overflow there may still meet
+// a 0 and raise an invalid-operation flag that the scalar kernel does not.
 #include "picking/ray_triangle_x4.h"
 
 #include <emmintrin.h>
