@@ -115,8 +115,8 @@ __attribute__((noinline)) __m128 SliversReject(const TriangleBatch& batch, const
   return _mm_and_ps(sliver, _mm_or_ps(beyondShortEdge, pastEnds));
 }
 
-// The lanes where h lies outside the edges: by HitEpsilon, or by the capped band of a short
-// edge among the candidates that HitEpsilon leaves undecided.
+// The lanes where h lies outside the edges: by HitEpsilon, or, among the candidates that
+// HitEpsilon leaves undecided, outside a sliver's capped band or its longest edge's extent.
 __m128 SpatialOutside(const TriangleBatch& batch, const Lanes3& a, const Lanes3& b, const Lanes3& c,
                       const Lanes3& normal, const Lanes3& h, __m128 candidates) {
   const __m128 ab = SpatialEdgeValue(a, b, normal, h);
