@@ -1,7 +1,7 @@
 // libFuzzer target for RayTriangleTest and the nearest-hit rule on arbitrary float bits,
 // NaN and infinity included: nothing may crash, every reported hit must lie strictly beyond
-// the start and no farther than the best allowed, and the 4-wide kernel and the batched rule
-// must give exactly the scalar kernel's bits.
+// the start and no farther than the best allowed, and the 4-wide and 8-wide kernels and the
+// batched rule with each kernel must give exactly the scalar kernel's bits.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include "picking/triangle_batch.h"
 #if MIRELO_SIMD
 #include "picking/ray_triangle_x4.h"
+#include "picking/ray_triangle_x8.h"
+#include "plugin/cpu_features.h"
 #endif
 
 namespace {
@@ -70,24 +72,27 @@ NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const Triangl
 #if MIRELO_SIMD
 bool SameBits(float p, float q) { return std::memcmp(&p, &q, sizeof p) == 0; }
 
+using VectorTest = unsigned (*)(const Vec3f&, const Vec3f&, const TriangleBatch&, InsideTest, float,
+                                BatchHits*);
+
 // Every used lane of batch, hit or not, as the scalar kernel sees it with the same best.
-void RequireLanesMatchScalar(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
-                             InsideTest form, float best) {
+void RequireLanesMatchScalar(VectorTest test, const Vec3f& start, const Vec3f& segment,
+                             const TriangleBatch& batch, InsideTest form, float best) {
   BatchHits hits;
-  const unsigned lanes = RayTriangleTestX4(start, segment, batch, form, best, &hits);
+  const unsigned lanes = test(start, segment, batch, form, best, &hits);
   for (int lane = 0; lane < batch.count; ++lane) {
     const Vec3f a = {batch.ax[lane], batch.ay[lane], batch.az[lane]};
     const Vec3f b = {batch.bx[lane], batch.by[lane], batch.bz[lane]};
     const Vec3f c = {batch.cx[lane], batch.cy[lane], batch.cz[lane]};
     TriangleHit hit;
     const bool scalar = RayTriangleTest(start, segment, a, b, c, form, best, &hit);
-    Require(scalar == (((lanes >> lane) & 1) != 0), "the 4-wide kernel's verdict differs");
+    Require(scalar == (((lanes >> lane) & 1) != 0), "a vector kernel's verdict differs");
     if (!scalar) continue;
     Require(SameBits(hits.q[lane], hit.q) && SameBits(hits.normalX[lane], hit.normal.x) &&
                 SameBits(hits.normalY[lane], hit.normal.y) &&
                 SameBits(hits.normalZ[lane], hit.normal.z) &&
                 SameBits(hits.planeD[lane], hit.planeD),
-            "the 4-wide kernel's q, normal or plane constant differs");
+            "a vector kernel's q, normal or plane constant differs");
   }
 }
 #endif
@@ -141,11 +146,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
   }
 #if MIRELO_SIMD
-  for (int i = 0; i < filled; ++i)
-    RequireLanesMatchScalar(start, segment, batches[i], form, freeBest);
+  static const bool avx = ProcessorHasAvx();
+  for (int i = 0; i < filled; ++i) {
+    RequireLanesMatchScalar(RayTriangleTestX4, start, segment, batches[i], form, freeBest);
+    if (avx) RequireLanesMatchScalar(RayTriangleTestX8, start, segment, batches[i], form, freeBest);
+  }
   SelectTriangleKernel(TriangleKernel::Scalar);
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
           "the batched rule with the scalar kernel keeps another hit");
+  if (avx) {
+    SelectTriangleKernel(TriangleKernel::Avx);
+    Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
+            "the batched rule with the AVX kernel keeps another hit");
+  }
   SelectTriangleKernel(TriangleKernel::Sse2);
 #endif
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),

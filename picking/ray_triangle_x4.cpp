@@ -1,7 +1,8 @@
-// RayTriangleTest on four triangles at once with SSE2. Each lane repeats the scalar kernel's
-// steps operation for operation, so sums keep their order ((x + y) + z) and every rejection is
-// the same comparison, NaN included. All loads are unaligned: the batch may lie anywhere on a
-// stack that the host aligns to 4 bytes only.
+// RayTriangleTest on four triangles at once with SSE2, a batch of eight as two halves. Each lane
+// repeats the scalar kernel's steps operation for operation, so sums keep their order
+// ((x + y) + z) and every rejection is the same comparison, NaN included. The loads are
+// unaligned ones, which cost nothing more on the aligned batches that the commands make.
+// ray_triangle_x8.cpp is the same code, eight lanes wide: a change here belongs there too.
 #include "picking/ray_triangle_x4.h"
 
 #include <emmintrin.h>
@@ -76,14 +77,15 @@ __m128 ShortEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& r, const
 
 // Among the lanes undecided by HitEpsilon, those with a short edge that rejects the crossing by
 // its capped band, as the scalar kernel judges them. Rarely needed, so kept out of line: the
-// vertices come again from the batch and the normal from hits, where they already are.
+// vertices come again from the batch and the normal from hits, where they already are, from
+// lane first on.
 __attribute__((noinline)) __m128 ShortEdgesReject(const TriangleBatch& batch, const BatchHits& hits,
-                                                  __m128 ab, __m128 bc, __m128 ca,
+                                                  int first, __m128 ab, __m128 bc, __m128 ca,
                                                   __m128 undecided) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
-  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
-  const Lanes3 normal = Load(hits.normalX, hits.normalY, hits.normalZ);
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 b = Load(batch.bx + first, batch.by + first, batch.bz + first);
+  const Lanes3 c = Load(batch.cx + first, batch.cy + first, batch.cz + first);
+  const Lanes3 normal = Load(hits.normalX + first, hits.normalY + first, hits.normalZ + first);
   const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
   const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
   const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
@@ -95,7 +97,7 @@ __attribute__((noinline)) __m128 ShortEdgesReject(const TriangleBatch& batch, co
 
 // The lanes where h lies outside the edges: by HitEpsilon, or by the capped band of a short
 // edge among the candidates that HitEpsilon leaves undecided.
-__m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const Lanes3& a,
+__m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, int first, const Lanes3& a,
                       const Lanes3& b, const Lanes3& c, const Lanes3& normal, const Lanes3& h,
                       __m128 candidates) {
   const __m128 ab = SpatialEdgeValue(a, b, normal, h);
@@ -105,7 +107,7 @@ __m128 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const L
                                    LessThan(ca, -HitEpsilon));
   const __m128 undecided = _mm_andnot_ps(outside, candidates);
   if (_mm_movemask_ps(undecided) == 0) return outside;
-  return _mm_or_ps(outside, ShortEdgesReject(batch, hits, ab, bc, ca, undecided));
+  return _mm_or_ps(outside, ShortEdgesReject(batch, hits, first, ab, bc, ca, undecided));
 }
 
 // The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
@@ -126,24 +128,23 @@ __m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, cons
 }
 
 // The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
-__m128 Outside(const TriangleBatch& batch, const BatchHits& hits, InsideTest form,
+__m128 Outside(const TriangleBatch& batch, const BatchHits& hits, int first, InsideTest form,
                const Lanes3& normal, const Lanes3& h, __m128 candidates) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
-  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 b = Load(batch.bx + first, batch.by + first, batch.bz + first);
+  const Lanes3 c = Load(batch.cx + first, batch.cy + first, batch.cz + first);
   if (form == InsideTest::SpatialEdgeTest) {
-    return SpatialOutside(batch, hits, a, b, c, normal, h, candidates);
+    return SpatialOutside(batch, hits, first, a, b, c, normal, h, candidates);
   }
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
 }
 
-}  // namespace
-
-unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
-                           InsideTest form, float best, BatchHits* hits) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 e1 = Sub(Load(batch.bx, batch.by, batch.bz), a);
-  const Lanes3 e2 = Sub(Load(batch.cx, batch.cy, batch.cz), a);
+// Lanes first to first + 3 of the batch; the lanes hit as bits, lane first in bit 0.
+unsigned FourLanes(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch, int first,
+                   InsideTest form, float best, BatchHits* hits) {
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 e1 = Sub(Load(batch.bx + first, batch.by + first, batch.bz + first), a);
+  const Lanes3 e2 = Sub(Load(batch.cx + first, batch.cy + first, batch.cz + first), a);
   const Lanes3 n = Cross(e1, e2);
   const __m128 length = OneWhereZero(_mm_sqrt_ps(Dot(n, n)));
   const Lanes3 normal = {_mm_div_ps(n.x, length), _mm_div_ps(n.y, length), _mm_div_ps(n.z, length)};
@@ -178,12 +179,22 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   // alias the batch, so the compiler cannot hold them from the first loads, which in the 32-bit
   // build (eight vector registers) stored them all to the stack for every batch, while few
   // batches come this far.
-  _mm_storeu_ps(hits->q, q);
-  _mm_storeu_ps(hits->normalX, normal.x);
-  _mm_storeu_ps(hits->normalY, normal.y);
-  _mm_storeu_ps(hits->normalZ, normal.z);
-  _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
+  _mm_storeu_ps(hits->q + first, q);
+  _mm_storeu_ps(hits->normalX + first, normal.x);
+  _mm_storeu_ps(hits->normalY + first, normal.y);
+  _mm_storeu_ps(hits->normalZ + first, normal.z);
+  _mm_storeu_ps(hits->planeD + first,
+                Negate(Dot(normal, Load(batch.ax + first, batch.ay + first, batch.az + first))));
   const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const __m128 outside = Outside(batch, *hits, form, normal, h, candidates);
+  const __m128 outside = Outside(batch, *hits, first, form, normal, h, candidates);
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
+}
+
+}  // namespace
+
+unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
+                           InsideTest form, float best, BatchHits* hits) {
+  static_assert(kBatchWidth == 8, "a batch is two halves of four lanes");
+  const unsigned low = FourLanes(start, segment, batch, 0, form, best, hits);
+  return low | FourLanes(start, segment, batch, 4, form, best, hits) << 4;
 }

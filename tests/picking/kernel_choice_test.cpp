@@ -1,8 +1,9 @@
-// Both intersections and both picks give the same bits with the 4-wide kernel as with the
-// scalar kernel: run from the plug-in's own objects, whose kernel the test selects, on terrains
-// and limb meshes of every form whose triangle counts are not all multiples of four, with
-// repeated heights and copies of triangles for ties, and triangles that name missing vertices.
-// Also the SSE2 check that chooses the kernel at load, against Windows' own answer.
+// Both intersections and both picks give the same bits with the 8-wide AVX and the 4-wide SSE2
+// kernels as with the scalar kernel: run from the plug-in's own objects, whose kernel the test
+// selects, on terrains and limb meshes of every form whose triangle counts are not all multiples
+// of eight, with repeated heights and copies of triangles for ties, and triangles that name
+// missing vertices. Also the SSE2 and AVX checks that choose the kernel at load, against
+// Windows' own answers, and the choice they made.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "plugin/cpu_features.h"
 #include "plugin/host_binding.h"
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/vector_kernels.h"
 
 namespace {
 
@@ -31,26 +33,43 @@ struct Result {
 
 template <class Command>
 Result Run(TriangleKernel kernel, Command command) {
+  const TriangleKernel atLoad = SelectedTriangleKernel();
   SelectTriangleKernel(kernel);
   const double distance = command();
-  SelectTriangleKernel(TriangleKernel::Sse2);
+  SelectTriangleKernel(atLoad);
   Result result = {0, pickPolyRecord};
   std::memcpy(&result.distance, &distance, sizeof distance);
   return result;
 }
 
-// Runs command with each kernel; both must agree. Returns whether it hit.
+// Runs command with each kernel; the vector kernels must agree with the scalar one. Returns
+// whether it hit.
 template <class Command>
 bool ExpectKernelsAgree(Command command, const std::string& label) {
-  const Result wide = Run(TriangleKernel::Sse2, command);
   const Result scalar = Run(TriangleKernel::Scalar, command);
-  EXPECT_TRUE(wide == scalar) << label << ": polygon " << wide.poly.polyNumber << " against "
-                              << scalar.poly.polyNumber;
-  return wide.poly.polyNumber != 0;
+  for (const VectorKernel& kernel : VectorKernels()) {
+    const Result wide = Run(kernel.kernel, command);
+    EXPECT_TRUE(wide == scalar) << label << ", " << kernel.name << ": polygon "
+                                << wide.poly.polyNumber << " against " << scalar.poly.polyNumber;
+  }
+  return scalar.poly.polyNumber != 0;
 }
 
 TEST(ProcessorFeatures, Sse2AsWindowsReportsIt) {
   EXPECT_EQ(ProcessorHasSse2(), IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0);
+}
+
+// Windows reports AVX only where it saves the upper halves of the registers.
+TEST(ProcessorFeatures, AvxAsWindowsReportsIt) {
+  EXPECT_EQ(ProcessorHasAvx(), IsProcessorFeaturePresent(PF_AVX_INSTRUCTIONS_AVAILABLE) != 0);
+}
+
+// The objects' static constructor chose the kernel when this program started, as the DLL's does
+// when it is loaded.
+TEST(ProcessorFeatures, TheKernelChosenAtLoadIsTheWidestThatRuns) {
+  EXPECT_EQ(SelectedTriangleKernel(), ProcessorHasAvx()    ? TriangleKernel::Avx
+                                      : ProcessorHasSse2() ? TriangleKernel::Sse2
+                                                           : TriangleKernel::Scalar);
 }
 
 class KernelChoice : public ::testing::Test {

@@ -1,0 +1,203 @@
+// RayTriangleTest on eight triangles at once with AVX: RayTriangleTestX4's code
+// (ray_triangle_x4.cpp) eight lanes wide, operation for operation, and so the scalar kernel's bits
+// in every lane. Compiled with -mavx, unlike the rest of the DLL, so it must define nothing that
+// another source could share: every helper has internal linkage, and no inline function of a header
+// is used here (the linker would keep either copy of it, perhaps this one, which a processor
+// without AVX could not run).
+#include "picking/ray_triangle_x8.h"
+
+#include <immintrin.h>
+
+namespace {
+
+struct Lanes3 {
+  __m256 x, y, z;
+};
+
+// SSE's cmpltps and cmpgtps: ordered comparisons that signal on NaN, as those do.
+__m256 Less(__m256 u, __m256 v) { return _mm256_cmp_ps(u, v, _CMP_LT_OS); }
+__m256 Greater(__m256 u, __m256 v) { return _mm256_cmp_ps(u, v, _CMP_GT_OS); }
+
+Lanes3 Load(const float* x, const float* y, const float* z) {
+  return {_mm256_loadu_ps(x), _mm256_loadu_ps(y), _mm256_loadu_ps(z)};
+}
+
+Lanes3 Broadcast(const Vec3f& p) {
+  return {_mm256_set1_ps(p.x), _mm256_set1_ps(p.y), _mm256_set1_ps(p.z)};
+}
+
+Lanes3 Sub(const Lanes3& p, const Lanes3& q) {
+  return {_mm256_sub_ps(p.x, q.x), _mm256_sub_ps(p.y, q.y), _mm256_sub_ps(p.z, q.z)};
+}
+
+__m256 MulSub(__m256 a, __m256 b, __m256 c, __m256 d) {
+  return _mm256_sub_ps(_mm256_mul_ps(a, b), _mm256_mul_ps(c, d));
+}
+
+Lanes3 Cross(const Lanes3& u, const Lanes3& v) {
+  return {MulSub(u.y, v.z, u.z, v.y), MulSub(u.z, v.x, u.x, v.z), MulSub(u.x, v.y, u.y, v.x)};
+}
+
+__m256 Dot(const Lanes3& u, const Lanes3& v) {
+  return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(u.x, v.x), _mm256_mul_ps(u.y, v.y)),
+                       _mm256_mul_ps(u.z, v.z));
+}
+
+// |v| and -v: the sign bit cleared or flipped, as fabs and negation do.
+__m256 Abs(__m256 v) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v); }
+__m256 Negate(__m256 v) { return _mm256_xor_ps(_mm256_set1_ps(-0.0f), v); }
+
+// v, with 1 in the lanes where v is zero.
+__m256 OneWhereZero(__m256 v) {
+  const __m256 zero = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_OQ);
+  return _mm256_or_ps(_mm256_and_ps(zero, _mm256_set1_ps(1.0f)), _mm256_andnot_ps(zero, v));
+}
+
+// v of edge p -> q, lane by lane. Always inlined: called, it takes its vertices by reference,
+// so each must be stored first.
+__attribute__((always_inline)) inline __m256 SpatialEdgeValue(const Lanes3& p, const Lanes3& q,
+                                                              const Lanes3& normal,
+                                                              const Lanes3& h) {
+  const Lanes3 inward = Cross(normal, Sub(q, p));
+  return Dot(inward, Sub(h, p));
+}
+
+__m256 LessThan(__m256 v, float bound) { return Less(v, _mm256_set1_ps(bound)); }
+
+// The lanes of lanes in which edge p -> q, of squared length edge2 and with v at the crossing,
+// is short and rejects the crossing beyond its capped band, outside the triangle or farther
+// inwards than the third vertex r. Lanes where the edge is not short divide 0 by 1, so that no
+// lane divides that the scalar kernel would not.
+__m256 ShortEdgeRejects(const Lanes3& p, const Lanes3& q, const Lanes3& r, const Lanes3& normal,
+                        __m256 v, __m256 edge2, __m256 longest2, __m256 lanes) {
+  const __m256 isShort = _mm256_and_ps(
+      lanes, Less(_mm256_mul_ps(edge2, _mm256_set1_ps(kShortEdgeRatioSquared)), longest2));
+  if (_mm256_movemask_ps(isShort) == 0) return isShort;
+  const __m256 divisor = _mm256_or_ps(_mm256_and_ps(isShort, longest2),
+                                      _mm256_andnot_ps(isShort, _mm256_set1_ps(1.0f)));
+  const __m256 ratio = _mm256_div_ps(_mm256_and_ps(isShort, edge2), divisor);
+  const __m256 tolerance =
+      _mm256_min_ps(_mm256_mul_ps(_mm256_set1_ps(kShortEdgeBand), _mm256_sqrt_ps(ratio)),
+                    _mm256_set1_ps(HitEpsilon));
+  const __m256 farSide = _mm256_add_ps(SpatialEdgeValue(p, q, normal, r), tolerance);
+  const __m256 rejects = _mm256_or_ps(Less(v, Negate(tolerance)), Greater(v, farSide));
+  return _mm256_and_ps(isShort, rejects);
+}
+
+// Among the lanes undecided by HitEpsilon, those with a short edge that rejects the crossing by
+// its capped band, as the scalar kernel judges them. Rarely needed, so kept out of line: the
+// vertices come again from the batch and the normal from hits, where they already are.
+__attribute__((noinline)) __m256 ShortEdgesReject(const TriangleBatch& batch, const BatchHits& hits,
+                                                  __m256 ab, __m256 bc, __m256 ca,
+                                                  __m256 undecided) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
+  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  const Lanes3 normal = Load(hits.normalX, hits.normalY, hits.normalZ);
+  const __m256 ab2 = Dot(Sub(b, a), Sub(b, a));
+  const __m256 bc2 = Dot(Sub(c, b), Sub(c, b));
+  const __m256 ca2 = Dot(Sub(a, c), Sub(a, c));
+  const __m256 longest2 = _mm256_max_ps(_mm256_max_ps(ab2, bc2), ca2);
+  return _mm256_or_ps(_mm256_or_ps(ShortEdgeRejects(a, b, c, normal, ab, ab2, longest2, undecided),
+                                   ShortEdgeRejects(b, c, a, normal, bc, bc2, longest2, undecided)),
+                      ShortEdgeRejects(c, a, b, normal, ca, ca2, longest2, undecided));
+}
+
+// The lanes where h lies outside the edges: by HitEpsilon, or by the capped band of a short
+// edge among the candidates that HitEpsilon leaves undecided.
+__m256 SpatialOutside(const TriangleBatch& batch, const BatchHits& hits, const Lanes3& a,
+                      const Lanes3& b, const Lanes3& c, const Lanes3& normal, const Lanes3& h,
+                      __m256 candidates) {
+  const __m256 ab = SpatialEdgeValue(a, b, normal, h);
+  const __m256 bc = SpatialEdgeValue(b, c, normal, h);
+  const __m256 ca = SpatialEdgeValue(c, a, normal, h);
+  const __m256 outside =
+      _mm256_or_ps(_mm256_or_ps(LessThan(ab, -HitEpsilon), LessThan(bc, -HitEpsilon)),
+                   LessThan(ca, -HitEpsilon));
+  const __m256 undecided = _mm256_andnot_ps(outside, candidates);
+  if (_mm256_movemask_ps(undecided) == 0) return outside;
+  return _mm256_or_ps(outside, ShortEdgesReject(batch, hits, ab, bc, ca, undecided));
+}
+
+// The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
+__m256 HorizontalEdgeRejects(const Lanes3& p, const Lanes3& q, __m256 side, const Lanes3& h) {
+  const __m256 px = _mm256_sub_ps(q.x, p.x);
+  const __m256 pz = _mm256_sub_ps(q.z, p.z);
+  const __m256 v =
+      _mm256_mul_ps(side, MulSub(px, _mm256_sub_ps(h.z, p.z), pz, _mm256_sub_ps(h.x, p.x)));
+  return Greater(v, _mm256_set1_ps(HitEpsilon));
+}
+
+__m256 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, const Lanes3& e1,
+                         const Lanes3& e2, const Lanes3& h) {
+  const __m256 k = MulSub(e1.z, e2.x, e1.x, e2.z);
+  const __m256 side = _mm256_div_ps(k, OneWhereZero(Abs(k)));
+  return _mm256_or_ps(
+      _mm256_or_ps(HorizontalEdgeRejects(a, b, side, h), HorizontalEdgeRejects(b, c, side, h)),
+      HorizontalEdgeRejects(c, a, side, h));
+}
+
+// The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
+__m256 Outside(const TriangleBatch& batch, const BatchHits& hits, InsideTest form,
+               const Lanes3& normal, const Lanes3& h, __m256 candidates) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
+  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+  if (form == InsideTest::SpatialEdgeTest) {
+    return SpatialOutside(batch, hits, a, b, c, normal, h, candidates);
+  }
+  return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
+}
+
+}  // namespace
+
+unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
+                           InsideTest form, float best, BatchHits* hits) {
+  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
+  const Lanes3 e1 = Sub(Load(batch.bx, batch.by, batch.bz), a);
+  const Lanes3 e2 = Sub(Load(batch.cx, batch.cy, batch.cz), a);
+  const Lanes3 n = Cross(e1, e2);
+  const __m256 length = OneWhereZero(_mm256_sqrt_ps(Dot(n, n)));
+  const Lanes3 normal = {_mm256_div_ps(n.x, length), _mm256_div_ps(n.y, length),
+                         _mm256_div_ps(n.z, length)};
+
+  const Lanes3 s = Broadcast(start);
+  const Lanes3 d = Broadcast(segment);
+  const __m256 den = Dot(normal, d);
+  const __m256 parallel = Less(Abs(den), _mm256_set1_ps(HitEpsilon));
+  // A parallel lane divides by den + 1, about 1, and a lane out of range goes on with t = 0:
+  // the scalar kernel stops before both, so no lane may raise 0 / 0, x / 0 or infinity * 0.
+  const __m256 divisor = _mm256_add_ps(den, _mm256_and_ps(parallel, _mm256_set1_ps(1.0f)));
+  const __m256 t = _mm256_div_ps(Dot(Sub(a, s), normal), divisor);
+  const __m256 outOfRange =
+      _mm256_or_ps(Less(t, _mm256_setzero_ps()), Greater(t, _mm256_set1_ps(1.0f)));
+  const __m256 rejectedEarly = _mm256_or_ps(parallel, outOfRange);
+  const __m256 tOnSegment = _mm256_andnot_ps(rejectedEarly, t);
+
+  const Lanes3 step = {_mm256_mul_ps(tOnSegment, d.x), _mm256_mul_ps(tOnSegment, d.y),
+                       _mm256_mul_ps(tOnSegment, d.z)};
+  __m256 q = _mm256_mul_ps(step.x, step.x);
+  q = _mm256_add_ps(q, _mm256_mul_ps(step.y, step.y));
+  q = _mm256_add_ps(q, _mm256_mul_ps(step.z, step.z));
+  // q > 0 is false for a NaN q, which is therefore rejected.
+  const __m256 beyondStart = Greater(q, _mm256_setzero_ps());
+  const __m256 farther = Greater(q, _mm256_set1_ps(best));
+
+  const __m256 rejected = _mm256_or_ps(rejectedEarly, farther);
+  const __m256 candidates = _mm256_andnot_ps(rejected, beyondStart);
+  if (_mm256_movemask_ps(candidates) == 0) return 0;  // the inside test only when it can matter
+
+  // The results go out before the inside test, which then loads the vertices again: hits may
+  // alias the batch, so the compiler cannot hold them from the first loads, which in the 32-bit
+  // build (eight vector registers) stored them all to the stack for every batch, while few
+  // batches come this far.
+  _mm256_storeu_ps(hits->q, q);
+  _mm256_storeu_ps(hits->normalX, normal.x);
+  _mm256_storeu_ps(hits->normalY, normal.y);
+  _mm256_storeu_ps(hits->normalZ, normal.z);
+  _mm256_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
+  const Lanes3 h = {_mm256_add_ps(s.x, step.x), _mm256_add_ps(s.y, step.y),
+                    _mm256_add_ps(s.z, step.z)};
+  const __m256 outside = Outside(batch, *hits, form, normal, h, candidates);
+  return unsigned(_mm256_movemask_ps(_mm256_andnot_ps(outside, candidates)));
+}
