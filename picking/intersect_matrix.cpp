@@ -1,6 +1,7 @@
 // "ZR INTERSECT MATRIX": the distance along a segment to the nearest triangle of a terrain
 // matrix's grid, read in place from the host's locked vertex data, with the hit triangle left
 // in PickPolyRecord. Everything is in world space: a matrix has a position but no rotation.
+#include "picking/crossing_box.h"
 #include "picking/host_mesh.h"
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
@@ -76,13 +77,15 @@ void BatchTwoTiles(const MatrixVertex* records, const __m128 position[3], int fi
   _mm_store_ps(batch->bz + first, z);
 }
 
-// Offers the whole groups of four tiles among triangles 0 to count - 1 a batch at a time, and
-// returns the number of triangles offered. Triangles i to i + 7 read records 2i to 2i + 15, all
-// present since 2i + 16 <= 2 * count <= vertexCount.
+// Offers the whole groups of four tiles among triangles 0 to count - 1 a batch at a time, each
+// unless the early-out finds the segment outside all its triangles, and returns the number of
+// triangles offered. Triangles i to i + 7 read records 2i to 2i + 15, all present since
+// 2i + 16 <= 2 * count <= vertexCount.
 int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& position,
                     const Vec3f& start, const Vec3f& segment, NearestHit* search) {
   static_assert(kBatchWidth == 8, "a batch holds four tiles");
   __m128 lanes[3] = {_mm_set1_ps(position.x), _mm_set1_ps(position.y), _mm_set1_ps(position.z)};
+  const CrossingBox box = CrossingBoxOf(start, segment);
   TriangleBatch batch;
   batch.count = kBatchWidth;
   int i = 0;
@@ -90,7 +93,7 @@ int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& positi
     BatchTwoTiles(vertices + 2 * i, lanes, 0, &batch);
     BatchTwoTiles(vertices + 2 * i + 8, lanes, 4, &batch);
     for (int lane = 0; lane < kBatchWidth; ++lane) batch.number[lane] = i + lane;
-    OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+    OfferBatchUnlessOutside(search, batch, start, segment, box);
   }
   return i;
 }

@@ -1,0 +1,22 @@
+// The terrain's early-out: a test that the horizontal inside test rejects a triangle's crossing,
+// made before the exact arithmetic that finds the crossing, and only where that is certain, so
+// that no result changes. Used with the vector kernels, on whole batches.
+#pragma once
+
+#include "picking/triangle_batch.h"
+
+// The x-z box that holds every crossing point the kernels can compute on a segment; usable only
+// when everything in it is finite and below 2^60.
+struct CrossingBox {
+  float xLow, xHigh, zLow, zHigh;
+  bool usable;
+};
+
+CrossingBox CrossingBoxOf(const Vec3f& start, const Vec3f& segment);
+
+// The lanes of batch, as bits, for which HorizontalEdgeTest rejects every point of box.
+unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box);
+
+// OfferBatch with HorizontalEdgeTest, skipped when every lane of the batch is surely outside.
+void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                             const Vec3f& segment, const CrossingBox& box);
