@@ -30,6 +30,8 @@ namespace {
 
 constexpr float kLargest = 0x1p60f;
 
+bool earlyOutUsed = true;
+
 bool Moderate(float value) { return std::fabs(value) < kLargest; }
 
 __m128 SignMask(__m128 v) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(v), 31)); }
@@ -100,6 +102,9 @@ unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box) {
 
 void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                              const Vec3f& segment, const CrossingBox& box) {
-  if (SurelyOutside(batch, box) == (1u << kBatchWidth) - 1) return;
+  if (earlyOutUsed && SurelyOutside(batch, box) == (1u << kBatchWidth) - 1) return;
   OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
 }
+
+void UseTerrainEarlyOut(bool use) { earlyOutUsed = use; }
+bool TerrainEarlyOutUsed() { return earlyOutUsed; }

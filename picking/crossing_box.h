@@ -20,3 +20,8 @@ unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box);
 // OfferBatch with HorizontalEdgeTest, skipped when every lane of the batch is surely outside.
 void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                              const Vec3f& segment, const CrossingBox& box);
+
+// Whether OfferBatchUnlessOutside runs the early-out: always, unless a test or a benchmark turns
+// it off to compare the commands with and without it.
+void UseTerrainEarlyOut(bool use);
+bool TerrainEarlyOutUsed();
