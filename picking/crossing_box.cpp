@@ -10,10 +10,11 @@
 //    monotone in hz and in hx separately: its least value over the box is at the corner that the
 //    signs of side * ex and side * ez pick. Where v there exceeds HitEpsilon, the edge rejects
 //    every point of the box, in the kernel's own arithmetic: no rounding margin is needed.
-// 3. The monotonicity needs finite values: the box and the lane's x and z are below 2^60, so no
-//    difference reaches 2^61 and no product 2^122, and nothing overflows. A lane with a vertex
-//    that is not finite is rejected by the kernel itself (its normal is not a number), so what
-//    the early-out says of it does not matter.
+// 3. The monotonicity needs finite values: the box and the lane's x and z are below 2^60
+//    (kCrossingBoxLimit), so no difference reaches 2^61 and no product 2^122, and nothing
+//    overflows. A lane with a vertex that is not finite is rejected by the kernel itself (its
+//    normal is not a number), so what the early-out says of it does not matter. Any rounding
+//    mode, and flushing or reading denormals as zero, keep every operation monotone.
 // 4. side is k / |k|: +1 or -1 by k's sign, and 0 for a triangle whose projection has no area,
 //    which accepts every point of its plane: such a lane is never said to be outside.
 // The band is HitEpsilon on v for every edge (the horizontal test has no capped bands), and it is
@@ -25,14 +26,13 @@
 #include <cmath>
 
 #include "picking/ray_triangle_x4.h"
+#include "picking/ray_triangle_x8.h"
 
 namespace {
 
-constexpr float kLargest = 0x1p60f;
-
 bool earlyOutUsed = true;
 
-bool Moderate(float value) { return std::fabs(value) < kLargest; }
+bool Moderate(float value) { return std::fabs(value) < kCrossingBoxLimit; }
 
 __m128 SignMask(__m128 v) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(v), 31)); }
 
@@ -67,7 +67,7 @@ unsigned FourLanesOutside(const TriangleBatch& batch, int first, const BoxLanes&
   const __m128 largest =
       _mm_max_ps(_mm_max_ps(_mm_max_ps(Abs(ax), Abs(az)), _mm_max_ps(Abs(bx), Abs(bz))),
                  _mm_max_ps(Abs(cx), Abs(cz)));
-  const __m128 moderate = _mm_cmplt_ps(largest, _mm_set1_ps(kLargest));
+  const __m128 moderate = _mm_cmplt_ps(largest, _mm_set1_ps(kCrossingBoxLimit));
   // k as the kernel computes it, from e1 = b - a and e2 = c - a.
   const __m128 e1x = _mm_sub_ps(bx, ax), e1z = _mm_sub_ps(bz, az);
   const __m128 e2x = _mm_sub_ps(cx, ax), e2z = _mm_sub_ps(cz, az);
@@ -94,6 +94,7 @@ CrossingBox CrossingBoxOf(const Vec3f& start, const Vec3f& segment) {
 
 unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box) {
   if (!box.usable) return 0;
+  if (SelectedTriangleKernel() == TriangleKernel::Avx) return SurelyOutsideX8(batch, box);
   const BoxLanes lanes = {_mm_set1_ps(box.xLow), _mm_set1_ps(box.xHigh), _mm_set1_ps(box.zLow),
                           _mm_set1_ps(box.zHigh)};
   static_assert(kBatchWidth == 8, "a batch is two halves of four lanes");

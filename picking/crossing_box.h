@@ -5,8 +5,11 @@
 
 #include "picking/triangle_batch.h"
 
+// Below this, in x and z, no edge value of the horizontal inside test can overflow.
+constexpr float kCrossingBoxLimit = 0x1p60f;
+
 // The x-z box that holds every crossing point the kernels can compute on a segment; usable only
-// when everything in it is finite and below 2^60.
+// when everything in it is finite and below kCrossingBoxLimit.
 struct CrossingBox {
   float xLow, xHigh, zLow, zHigh;
   bool usable;
@@ -14,7 +17,8 @@ struct CrossingBox {
 
 CrossingBox CrossingBoxOf(const Vec3f& start, const Vec3f& segment);
 
-// The lanes of batch, as bits, for which HorizontalEdgeTest rejects every point of box.
+// The lanes of batch, as bits, for which HorizontalEdgeTest rejects every point of box: eight
+// lanes at once with the AVX kernel, four at a time with SSE2 otherwise.
 unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box);
 
 // OfferBatch with HorizontalEdgeTest, skipped when every lane of the batch is surely outside.

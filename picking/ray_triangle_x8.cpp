@@ -18,8 +18,16 @@ struct Lanes3 {
 __m256 Less(__m256 u, __m256 v) { return _mm256_cmp_ps(u, v, _CMP_LT_OS); }
 __m256 Greater(__m256 u, __m256 v) { return _mm256_cmp_ps(u, v, _CMP_GT_OS); }
 
+// Eight lanes as two loads of four: the commands store their batches four lanes at a time with
+// SSE2, and a processor forwards a store to a load no wider than it, while one 8-lane load of two
+// 4-lane stores still in flight must wait for both to reach the cache.
+__m256 Load8(const float* lanes) {
+  return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(lanes)), _mm_loadu_ps(lanes + 4),
+                              1);
+}
+
 Lanes3 Load(const float* x, const float* y, const float* z) {
-  return {_mm256_loadu_ps(x), _mm256_loadu_ps(y), _mm256_loadu_ps(z)};
+  return {Load8(x), Load8(y), Load8(z)};
 }
 
 Lanes3 Broadcast(const Vec3f& p) {
@@ -149,7 +157,45 @@ __m256 Outside(const TriangleBatch& batch, const BatchHits& hits, InsideTest for
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
 }
 
+struct BoxLanes {
+  __m256 xLow, xHigh, zLow, zHigh;
+};
+
+// CrossingBox's edge test (crossing_box.cpp, where the argument stands), eight lanes wide: the
+// corner is picked by the sign bit of side * ex and side * ez with blendv.
+__m256 EdgeRejectsBox(__m256 px, __m256 pz, __m256 qx, __m256 qz, __m256 kSign,
+                      const BoxLanes& box) {
+  const __m256 ex = _mm256_sub_ps(qx, px);
+  const __m256 ez = _mm256_sub_ps(qz, pz);
+  const __m256 hz = _mm256_blendv_ps(box.zLow, box.zHigh, _mm256_xor_ps(kSign, ex));
+  const __m256 hx = _mm256_blendv_ps(box.xHigh, box.xLow, _mm256_xor_ps(kSign, ez));
+  const __m256 w = _mm256_sub_ps(_mm256_mul_ps(ex, _mm256_sub_ps(hz, pz)),
+                                 _mm256_mul_ps(ez, _mm256_sub_ps(hx, px)));
+  return Greater(_mm256_xor_ps(kSign, w), _mm256_set1_ps(HitEpsilon));
+}
+
 }  // namespace
+
+unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box) {
+  const BoxLanes lanes = {_mm256_set1_ps(box.xLow), _mm256_set1_ps(box.xHigh),
+                          _mm256_set1_ps(box.zLow), _mm256_set1_ps(box.zHigh)};
+  const __m256 ax = Load8(batch.ax), az = Load8(batch.az);
+  const __m256 bx = Load8(batch.bx), bz = Load8(batch.bz);
+  const __m256 cx = Load8(batch.cx), cz = Load8(batch.cz);
+  const __m256 largest =
+      _mm256_max_ps(_mm256_max_ps(_mm256_max_ps(Abs(ax), Abs(az)), _mm256_max_ps(Abs(bx), Abs(bz))),
+                    _mm256_max_ps(Abs(cx), Abs(cz)));
+  const __m256 moderate = Less(largest, _mm256_set1_ps(kCrossingBoxLimit));
+  const __m256 e1x = _mm256_sub_ps(bx, ax), e1z = _mm256_sub_ps(bz, az);
+  const __m256 e2x = _mm256_sub_ps(cx, ax), e2z = _mm256_sub_ps(cz, az);
+  const __m256 k = MulSub(e1z, e2x, e1x, e2z);
+  const __m256 kSign = _mm256_and_ps(k, _mm256_set1_ps(-0.0f));
+  const __m256 hasArea = _mm256_cmp_ps(k, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+  const __m256 rejects = _mm256_or_ps(_mm256_or_ps(EdgeRejectsBox(ax, az, bx, bz, kSign, lanes),
+                                                   EdgeRejectsBox(bx, bz, cx, cz, kSign, lanes)),
+                                      EdgeRejectsBox(cx, cz, ax, az, kSign, lanes));
+  return unsigned(_mm256_movemask_ps(_mm256_and_ps(_mm256_and_ps(moderate, hasArea), rejects)));
+}
 
 unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
                            InsideTest form, float best, BatchHits* hits) {

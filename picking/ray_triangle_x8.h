@@ -3,8 +3,12 @@
 // vector registers (ProcessorHasAvx); the rest of the DLL stays SSE2.
 #pragma once
 
+#include "picking/crossing_box.h"
 #include "picking/ray_triangle_x4.h"
 
 // RayTriangleTestX4's results, all eight lanes at once.
 unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
                            InsideTest form, float best, BatchHits* hits);
+
+// SurelyOutside, all eight lanes at once.
+unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box);

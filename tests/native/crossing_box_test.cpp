@@ -1,5 +1,5 @@
-// The terrain's early-out against the exact kernels: a lane it calls outside must be one that
-// RayTriangleTest rejects, and a search through OfferBatchUnlessOutside must keep the bits that
+// The terrain's early-out against the exact kernels: a lane it calls outside (in its SSE2 and its
+// AVX form alike) must be one that RayTriangleTest rejects, and a search through OfferBatchUnlessOutside must keep the bits that
 // OfferBatch keeps, with every kernel, on random soups and on random terrains (tiles of every
 // size, tiny and upright ones included) crossed by segments of every kind: vertical, long pick
 // rays, grazing, along tile edges, through tile corners, starting and ending on vertices.
@@ -129,7 +129,15 @@ void ExpectEarlyOutExact(const Segment& s, const std::vector<Triangle>& triangle
   const CrossingBox box = CrossingBoxOf(s.start, s.segment);
   const float best = BeginNearestHit(s.segment).best;
   for (const TriangleBatch& batch : batches) {
-    const unsigned outside = SurelyOutside(batch, box);
+    // Each vector kernel has its own form of the early-out; all must say the same.
+    std::vector<unsigned> byKernel;
+    for (const VectorKernel& kernel : VectorKernels()) {
+      SelectTriangleKernel(kernel.kernel);
+      byKernel.push_back(SurelyOutside(batch, box));
+    }
+    SelectTriangleKernel(TriangleKernel::Sse2);
+    for (unsigned other : byKernel) ASSERT_EQ(other, byKernel.front()) << label;
+    const unsigned outside = byKernel.front();
     for (int lane = 0; lane < batch.count; ++lane) {
       ++tally->lanes;
       if (((outside >> lane) & 1) == 0) continue;
