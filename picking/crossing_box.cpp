@@ -101,6 +101,11 @@ unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box) {
   return FourLanesOutside(batch, 0, lanes) | FourLanesOutside(batch, 4, lanes) << 4;
 }
 
+bool EarlyOutPays(const CrossingBox& box, float x0, float z0, float x1, float z1) {
+  const float boxArea = (box.xHigh - box.xLow) * (box.zHigh - box.zLow);
+  return 4.0f * boxArea <= std::fabs((x1 - x0) * (z1 - z0));
+}
+
 void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                              const Vec3f& segment, const CrossingBox& box) {
   if (earlyOutUsed && SurelyOutside(batch, box) == (1u << kBatchWidth) - 1) return;

@@ -1,7 +1,6 @@
 // "ZR INTERSECT MATRIX": the distance along a segment to the nearest triangle of a terrain
 // matrix's grid, read in place from the host's locked vertex data, with the hit triangle left
 // in PickPolyRecord. Everything is in world space: a matrix has a position but no rotation.
-#include "picking/crossing_box.h"
 #include "picking/host_mesh.h"
 #include "picking/pick_result.h"
 #include "picking/ray_triangle.h"
@@ -13,6 +12,8 @@
 
 #if MIRELO_SIMD
 #include <xmmintrin.h>
+
+#include "picking/crossing_box.h"
 #endif
 
 namespace {
@@ -84,8 +85,11 @@ void BatchTwoTiles(const MatrixVertex* records, const __m128 position[3], int fi
 int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& position,
                     const Vec3f& start, const Vec3f& segment, NearestHit* search) {
   static_assert(kBatchWidth == 8, "a batch holds four tiles");
+  if (count < kBatchWidth) return 0;
   __m128 lanes[3] = {_mm_set1_ps(position.x), _mm_set1_ps(position.y), _mm_set1_ps(position.z)};
   const CrossingBox box = CrossingBoxOf(start, segment);
+  const MatrixVertex& last = vertices[2 * count - 1];
+  const bool earlyOut = EarlyOutPays(box, vertices[0].x, vertices[0].z, last.x, last.z);
   TriangleBatch batch;
   batch.count = kBatchWidth;
   int i = 0;
@@ -93,7 +97,11 @@ int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& positi
     BatchTwoTiles(vertices + 2 * i, lanes, 0, &batch);
     BatchTwoTiles(vertices + 2 * i + 8, lanes, 4, &batch);
     for (int lane = 0; lane < kBatchWidth; ++lane) batch.number[lane] = i + lane;
-    OfferBatchUnlessOutside(search, batch, start, segment, box);
+    if (earlyOut) {
+      OfferBatchUnlessOutside(search, batch, start, segment, box);
+    } else {
+      OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+    }
   }
   return i;
 }

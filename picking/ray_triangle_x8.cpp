@@ -161,14 +161,20 @@ struct BoxLanes {
   __m256 xLow, xHigh, zLow, zHigh;
 };
 
-// CrossingBox's edge test (crossing_box.cpp, where the argument stands), eight lanes wide: the
-// corner is picked by the sign bit of side * ex and side * ez with blendv.
+__m256 Select(__m256 mask, __m256 ifSet, __m256 ifClear) {
+  return _mm256_or_ps(_mm256_and_ps(mask, ifSet), _mm256_andnot_ps(mask, ifClear));
+}
+
+// CrossingBox's edge test (crossing_box.cpp, where the argument stands), eight lanes wide. The
+// corner is picked by whether side * ex and side * ez are below 0; where ex or ez is zero either
+// corner gives the same v.
 __m256 EdgeRejectsBox(__m256 px, __m256 pz, __m256 qx, __m256 qz, __m256 kSign,
                       const BoxLanes& box) {
   const __m256 ex = _mm256_sub_ps(qx, px);
   const __m256 ez = _mm256_sub_ps(qz, pz);
-  const __m256 hz = _mm256_blendv_ps(box.zLow, box.zHigh, _mm256_xor_ps(kSign, ex));
-  const __m256 hx = _mm256_blendv_ps(box.xHigh, box.xLow, _mm256_xor_ps(kSign, ez));
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 hz = Select(Less(_mm256_xor_ps(kSign, ex), zero), box.zHigh, box.zLow);
+  const __m256 hx = Select(Less(_mm256_xor_ps(kSign, ez), zero), box.xLow, box.xHigh);
   const __m256 w = _mm256_sub_ps(_mm256_mul_ps(ex, _mm256_sub_ps(hz, pz)),
                                  _mm256_mul_ps(ez, _mm256_sub_ps(hx, px)));
   return Greater(_mm256_xor_ps(kSign, w), _mm256_set1_ps(HitEpsilon));

@@ -35,10 +35,18 @@ NearestHit NearestHitAsCommandsDo(const BareTriangles& bare, const Vec3f& start,
     return NearestHitOver(bare.triangles.data(), bare.triangles.size(), start, segment, form);
   }
   NearestHit search = BeginNearestHit(segment);
-  if (form == InsideTest::HorizontalEdgeTest) {
+  if (form == InsideTest::HorizontalEdgeTest && !bare.triangles.empty()) {
+    // The terrain's first record is its first triangle's a, the last its last triangle's b.
     const CrossingBox box = CrossingBoxOf(start, segment);
+    const Vec3f& first = bare.triangles.front().a;
+    const Vec3f& last = bare.triangles.back().b;
+    const bool earlyOut = EarlyOutPays(box, first.x, first.z, last.x, last.z);
     for (const TriangleBatch& batch : bare.batches) {
-      OfferBatchUnlessOutside(&search, batch, start, segment, box);
+      if (earlyOut) {
+        OfferBatchUnlessOutside(&search, batch, start, segment, box);
+      } else {
+        OfferBatch(&search, batch, start, segment, form);
+      }
     }
   } else {
     for (const TriangleBatch& batch : bare.batches) {
