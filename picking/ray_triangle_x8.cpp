@@ -167,22 +167,24 @@ __m256 Select(__m256 mask, __m256 ifSet, __m256 ifClear) {
 
 // CrossingBox's edge test (crossing_box.cpp, where the argument stands), eight lanes wide. The
 // corner is picked by whether side * ex and side * ez are below 0; where ex or ez is zero either
-// corner gives the same v.
+// corner gives the same v. A box that is a point (a vertical segment) has one corner.
+template <bool kPoint>
 __m256 EdgeRejectsBox(__m256 px, __m256 pz, __m256 qx, __m256 qz, __m256 kSign,
                       const BoxLanes& box) {
   const __m256 ex = _mm256_sub_ps(qx, px);
   const __m256 ez = _mm256_sub_ps(qz, pz);
   const __m256 zero = _mm256_setzero_ps();
-  const __m256 hz = Select(Less(_mm256_xor_ps(kSign, ex), zero), box.zHigh, box.zLow);
-  const __m256 hx = Select(Less(_mm256_xor_ps(kSign, ez), zero), box.xLow, box.xHigh);
+  const __m256 hz =
+      kPoint ? box.zLow : Select(Less(_mm256_xor_ps(kSign, ex), zero), box.zHigh, box.zLow);
+  const __m256 hx =
+      kPoint ? box.xLow : Select(Less(_mm256_xor_ps(kSign, ez), zero), box.xLow, box.xHigh);
   const __m256 w = _mm256_sub_ps(_mm256_mul_ps(ex, _mm256_sub_ps(hz, pz)),
                                  _mm256_mul_ps(ez, _mm256_sub_ps(hx, px)));
   return Greater(_mm256_xor_ps(kSign, w), _mm256_set1_ps(HitEpsilon));
 }
 
-}  // namespace
-
-unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box) {
+template <bool kPoint>
+unsigned SurelyOutsideEight(const TriangleBatch& batch, const CrossingBox& box) {
   const BoxLanes lanes = {_mm256_set1_ps(box.xLow), _mm256_set1_ps(box.xHigh),
                           _mm256_set1_ps(box.zLow), _mm256_set1_ps(box.zHigh)};
   const __m256 ax = Load8(batch.ax), az = Load8(batch.az);
@@ -197,10 +199,18 @@ unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box) {
   const __m256 k = MulSub(e1z, e2x, e1x, e2z);
   const __m256 kSign = _mm256_and_ps(k, _mm256_set1_ps(-0.0f));
   const __m256 hasArea = _mm256_cmp_ps(k, _mm256_setzero_ps(), _CMP_NEQ_UQ);
-  const __m256 rejects = _mm256_or_ps(_mm256_or_ps(EdgeRejectsBox(ax, az, bx, bz, kSign, lanes),
-                                                   EdgeRejectsBox(bx, bz, cx, cz, kSign, lanes)),
-                                      EdgeRejectsBox(cx, cz, ax, az, kSign, lanes));
+  const __m256 rejects =
+      _mm256_or_ps(_mm256_or_ps(EdgeRejectsBox<kPoint>(ax, az, bx, bz, kSign, lanes),
+                                EdgeRejectsBox<kPoint>(bx, bz, cx, cz, kSign, lanes)),
+                   EdgeRejectsBox<kPoint>(cx, cz, ax, az, kSign, lanes));
   return unsigned(_mm256_movemask_ps(_mm256_and_ps(_mm256_and_ps(moderate, hasArea), rejects)));
+}
+
+}  // namespace
+
+unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box) {
+  const bool point = box.xLow == box.xHigh && box.zLow == box.zHigh;
+  return point ? SurelyOutsideEight<true>(batch, box) : SurelyOutsideEight<false>(batch, box);
 }
 
 unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,

@@ -1,8 +1,9 @@
 // The terrain's early-out against the exact kernels: a lane it calls outside (in its SSE2 and its
-// AVX form alike) must be one that RayTriangleTest rejects, and a search through OfferBatchUnlessOutside must keep the bits that
-// OfferBatch keeps, with every kernel, on random soups and on random terrains (tiles of every
-// size, tiny and upright ones included) crossed by segments of every kind: vertical, long pick
-// rays, grazing, along tile edges, through tile corners, starting and ending on vertices.
+// AVX form alike) must be one that RayTriangleTest rejects, and a search through
+// OfferBatchUnlessOutside must keep the bits that OfferBatch keeps, with every kernel, on random
+// soups and on random terrains (tiles of every size, tiny and upright ones included) crossed by
+// segments of every kind: vertical, long pick rays, grazing, along tile edges, through tile
+// corners, starting and ending on vertices.
 #include "picking/crossing_box.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ Vec3f Minus(const Vec3f& p, const Vec3f& q) { return {p.x - q.x, p.y - q.y, p.z 
 std::vector<Segment> TerrainSegments(Random* random, const std::vector<Triangle>& terrain,
                                      float spacing) {
   const auto vertex = [&] {
-    const Triangle& t = terrain[NextBits(random) % terrain.size()];
+    const Triangle& t = terrain[size_t(NextBits(random) % terrain.size())];
     const int which = int(NextBits(random) % 3);
     return which == 0 ? t.a : which == 1 ? t.b : t.c;
   };
