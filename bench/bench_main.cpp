@@ -1,8 +1,9 @@
 // Runs the benchmarks with the console report, then prints, from the time per triangle of their
-// fastest runs, the cost of RayTriangleTest and of its 4-wide form over Moller-Trumbore's and of
-// the 4-wide form over RayTriangleTest's, for each case run as <case>/RayTriangleTest,
-// <case>/RayTriangleTestX4 and <case>/MollerTrumbore; and of each kernel now over Mirelo 1.0.0's,
-// for each case run as <case>/now and <case>/1.0.0.
+// fastest runs, the cost of RayTriangleTest and of its 4-wide and 8-wide forms over
+// Moller-Trumbore's, of the 4-wide form over RayTriangleTest's and of the 8-wide form over the
+// 4-wide one's, for each case run as <case>/RayTriangleTest, <case>/RayTriangleTestX4,
+// <case>/RayTriangleTestX8 (where the processor has AVX) and <case>/MollerTrumbore; and of each
+// kernel now over Mirelo 1.0.0's, for each case run as <case>/now and <case>/1.0.0.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace {
 
 const std::string kKernelName = "/RayTriangleTest";
 const std::string kWideKernelName = "/RayTriangleTestX4";
+const std::string kWiderKernelName = "/RayTriangleTestX8";
 const std::string kReferenceName = "/MollerTrumbore";
 
 // The console report of each benchmark's fastest run, whose time per triangle it keeps.
@@ -55,22 +57,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void PrintRatios() const {
     std::printf(
-        "\nTime per triangle: RayTriangleTest (scalar), RayTriangleTestX4 (4-wide) and "
-        "MollerTrumbore (reference)\n");
-    std::printf("  %-30s %9s %9s %9s %9s %9s %9s\n", "case", "scalar", "4-wide", "reference",
-                "sc/ref", "4w/ref", "4w/sc");
+        "\nTime per triangle: RayTriangleTest (scalar), RayTriangleTestX4 (4-wide), "
+        "RayTriangleTestX8 (8-wide) and MollerTrumbore (reference)\n");
+    std::printf("  %-30s %9s %9s %9s %9s %9s %9s %9s %9s\n", "case", "scalar", "4-wide", "8-wide",
+                "reference", "sc/ref", "4w/ref", "4w/sc", "8w/4w");
     for (const auto& [name, scalar] : perTriangle_) {
       if (name.size() <= kKernelName.size() ||
           name.compare(name.size() - kKernelName.size(), kKernelName.size(), kKernelName) != 0)
         continue;
       const std::string prefix = name.substr(0, name.size() - kKernelName.size());
       const auto wide = perTriangle_.find(prefix + kWideKernelName);
+      const auto wider = perTriangle_.find(prefix + kWiderKernelName);
       const auto reference = perTriangle_.find(prefix + kReferenceName);
       if (wide == perTriangle_.end() || reference == perTriangle_.end()) continue;
-      std::printf("  %-30s %6.2f ns %6.2f ns %6.2f ns %8.2fx %8.2fx %8.2fx\n", prefix.c_str(),
-                  scalar * 1e9, wide->second * 1e9, reference->second * 1e9,
+      const bool avx = wider != perTriangle_.end();
+      std::printf("  %-30s %6.2f ns %6.2f ns ", prefix.c_str(), scalar * 1e9, wide->second * 1e9);
+      if (avx) {
+        std::printf("%6.2f ns ", wider->second * 1e9);
+      } else {
+        std::printf("%9s ", "-");
+      }
+      std::printf("%6.2f ns %8.2fx %8.2fx %8.2fx ", reference->second * 1e9,
                   scalar / reference->second, wide->second / reference->second,
                   wide->second / scalar);
+      if (avx) {
+        std::printf("%8.2fx\n", wider->second / wide->second);
+      } else {
+        std::printf("%9s\n", "-");
+      }
     }
   }
 

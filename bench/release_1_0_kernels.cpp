@@ -1,5 +1,6 @@
-// Mirelo 1.0.0's kernels with SpatialEdgeTest, unchanged but for their names: every edge rejects
-// at v < -HitEpsilon, and the 4-wide form divides in every lane.
+// Mirelo 1.0.0's kernels with SpatialEdgeTest, unchanged but for their names and for the 4-wide
+// form running today's batches of eight as two halves: every edge rejects at v < -HitEpsilon, and
+// the 4-wide form divides in every lane.
 #include "bench/release_1_0_kernels.h"
 
 #include <emmintrin.h>
@@ -87,11 +88,13 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   return true;
 }
 
-unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
-                           float best, BatchHits* hits) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 e1 = Sub(Load(batch.bx, batch.by, batch.bz), a);
-  const Lanes3 e2 = Sub(Load(batch.cx, batch.cy, batch.cz), a);
+namespace {
+
+unsigned FourLanes(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch, int first,
+                   float best, BatchHits* hits) {
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 e1 = Sub(Load(batch.bx + first, batch.by + first, batch.bz + first), a);
+  const Lanes3 e2 = Sub(Load(batch.cx + first, batch.cy + first, batch.cz + first), a);
   const Lanes3 n = Cross(e1, e2);
   const __m128 length = OneWhereZero(_mm_sqrt_ps(Dot(n, n)));
   const Lanes3 normal = {_mm_div_ps(n.x, length), _mm_div_ps(n.y, length), _mm_div_ps(n.z, length)};
@@ -111,19 +114,28 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   const __m128 rejected = _mm_or_ps(_mm_or_ps(parallel, outOfRange), farther);
   const __m128 candidates = _mm_andnot_ps(rejected, beyondStart);
   if (_mm_movemask_ps(candidates) == 0) return 0;
-  _mm_storeu_ps(hits->q, q);
-  _mm_storeu_ps(hits->normalX, normal.x);
-  _mm_storeu_ps(hits->normalY, normal.y);
-  _mm_storeu_ps(hits->normalZ, normal.z);
-  _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
+  _mm_storeu_ps(hits->q + first, q);
+  _mm_storeu_ps(hits->normalX + first, normal.x);
+  _mm_storeu_ps(hits->normalY + first, normal.y);
+  _mm_storeu_ps(hits->normalZ + first, normal.z);
+  _mm_storeu_ps(hits->planeD + first,
+                Negate(Dot(normal, Load(batch.ax + first, batch.ay + first, batch.az + first))));
   const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const Lanes3 va = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 vb = Load(batch.bx, batch.by, batch.bz);
-  const Lanes3 vc = Load(batch.cx, batch.cy, batch.cz);
+  const Lanes3 va = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 vb = Load(batch.bx + first, batch.by + first, batch.bz + first);
+  const Lanes3 vc = Load(batch.cx + first, batch.cy + first, batch.cz + first);
   const __m128 outside =
       _mm_or_ps(_mm_or_ps(EdgeRejects(va, vb, normal, h), EdgeRejects(vb, vc, normal, h)),
                 EdgeRejects(vc, va, normal, h));
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
+}
+
+}  // namespace
+
+unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
+                           float best, BatchHits* hits) {
+  return FourLanes(start, segment, batch, 0, best, hits) |
+         FourLanes(start, segment, batch, 4, best, hits) << 4;
 }
 
 }  // namespace release_1_0

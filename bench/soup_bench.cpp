@@ -1,7 +1,8 @@
-// RayTriangleTest, its 4-wide form and Moller-Trumbore over the one-million-triangle soup: one
-// segment per iteration run over every triangle, as the bare call and as the intersection
-// commands run it (the nearest-hit rule), for segments that mostly miss and segments that often
-// hit. The 4-wide kernel reads the same triangles, four to a batch.
+// RayTriangleTest, its 4-wide and 8-wide forms and Moller-Trumbore over the one-million-triangle
+// soup: one segment per iteration run over every triangle, as the bare call and as the
+// intersection commands run it (the nearest-hit rule), for segments that mostly miss and segments
+// that often hit. The vector kernels read the same triangles, eight to a batch; the 8-wide one
+// runs only where the processor has AVX.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "bench/fastest_run.h"
 #include "bench/soup_passes.h"
+#include "plugin/cpu_features.h"
 
 namespace {
 
@@ -63,12 +65,16 @@ const bool kRegistered = [] {
        [](const SoupSegment& s, const SoupData& d) { return ScalarBareCall(s, d.soup); }},
       {"bare_call", "RayTriangleTestX4",
        [](const SoupSegment& s, const SoupData& d) { return X4BareCall(s, d.batches); }},
+      {"bare_call", "RayTriangleTestX8",
+       [](const SoupSegment& s, const SoupData& d) { return X8BareCall(s, d.batches); }},
       {"bare_call", "MollerTrumbore",
        [](const SoupSegment& s, const SoupData& d) { return MollerTrumboreBareCall(s, d.soup); }},
       {"nearest_hit", "RayTriangleTest",
        [](const SoupSegment& s, const SoupData& d) { return ScalarNearestHit(s, d.soup); }},
       {"nearest_hit", "RayTriangleTestX4",
        [](const SoupSegment& s, const SoupData& d) { return X4NearestHit(s, d.batches); }},
+      {"nearest_hit", "RayTriangleTestX8",
+       [](const SoupSegment& s, const SoupData& d) { return X8NearestHit(s, d.batches); }},
       {"nearest_hit", "MollerTrumbore",
        [](const SoupSegment& s, const SoupData& d) { return MollerTrumboreNearestHit(s, d.soup); }},
   };
@@ -93,6 +99,7 @@ const bool kRegistered = [] {
           ->Apply(ReportFastestRun);
     }
     for (const Loop& loop : loops) {
+      if (std::string(loop.kernel) == "RayTriangleTestX8" && !ProcessorHasAvx()) continue;
       const std::string name =
           std::string("soup/") + set.name + "/" + loop.loop + "/" + loop.kernel;
       benchmark::RegisterBenchmark(name.c_str(), BM_Soup, loop.pass,

@@ -6,6 +6,7 @@
 #include "bench/moller_trumbore.h"
 #include "bench/release_1_0_kernels.h"
 #include "picking/ray_triangle_x4.h"
+#include "picking/ray_triangle_x8.h"
 
 namespace {
 
@@ -107,25 +108,53 @@ int MollerTrumboreNearestHit(const SoupSegment& s, const Soup& soup) {
   return kept;
 }
 
-int X4BareCall(const SoupSegment& s, const BatchedSoup& batches) {
+namespace {
+
+using VectorTest = unsigned (*)(const Vec3f&, const Vec3f&, const TriangleBatch&, InsideTest, float,
+                                BatchHits*);
+
+template <VectorTest test>
+int BareCallWith(const SoupSegment& s, const BatchedSoup& batches) {
   const float best = BeginNearestHit(s.segment).best;
   int hits = 0;
   for (const TriangleBatch& batch : batches) {
     BatchHits found;
     const unsigned lanes =
-        RayTriangleTestX4(s.start, s.segment, batch, InsideTest::SpatialEdgeTest, best, &found) &
+        test(s.start, s.segment, batch, InsideTest::SpatialEdgeTest, best, &found) &
         ((1u << batch.count) - 1);
     for (unsigned rest = lanes; rest != 0; rest &= rest - 1) ++hits;
   }
   return hits;
 }
 
-int X4NearestHit(const SoupSegment& s, const BatchedSoup& batches) {
+// The commands' batched rule, OfferBatch, with the kernel selected for the pass.
+int OfferBatchesWith(TriangleKernel kernel, const SoupSegment& s, const BatchedSoup& batches) {
+  const TriangleKernel before = SelectedTriangleKernel();
+  SelectTriangleKernel(kernel);
   NearestHit search = BeginNearestHit(s.segment);
   for (const TriangleBatch& batch : batches) {
     OfferBatch(&search, batch, s.start, s.segment, InsideTest::SpatialEdgeTest);
   }
+  SelectTriangleKernel(before);
   return search.polyNumber;
+}
+
+}  // namespace
+
+int X4BareCall(const SoupSegment& s, const BatchedSoup& batches) {
+  return BareCallWith<RayTriangleTestX4>(s, batches);
+}
+
+int X4NearestHit(const SoupSegment& s, const BatchedSoup& batches) {
+  return OfferBatchesWith(TriangleKernel::Sse2, s, batches);
+}
+
+int X8BareCall(const SoupSegment& s, const BatchedSoup& batches) {
+  return BareCallWith<RayTriangleTestX8>(s, batches);
+}
+
+int X8NearestHit(const SoupSegment& s, const BatchedSoup& batches) {
+  return OfferBatchesWith(TriangleKernel::Avx, s, batches);
 }
 
 int ScalarNearestHitNow(const SoupSegment& s, const Soup& soup) {

@@ -9,7 +9,9 @@ set(MIRELO_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all
 set(MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
     ${CMAKE_SOURCE_DIR}/picking/triangle_batch.cpp ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
 if(MIRELO_SIMD)
-  list(APPEND MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle_x4.cpp)
+  list(APPEND MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle_x4.cpp
+       ${CMAKE_SOURCE_DIR}/picking/crossing_box.cpp
+       ${MIRELO_AVX_SOURCE} ${CMAKE_SOURCE_DIR}/plugin/cpu_features.cpp)
 endif()
 
 # The geometry library; extra arguments are flags for it and for every program linking it.
@@ -19,6 +21,9 @@ function(mirelo_geometry_library name)
   target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS})
   target_compile_options(${name} PUBLIC ${ARGN})
   target_link_options(${name} PUBLIC ${ARGN})
+  if(MIRELO_SIMD)
+    mirelo_avx_source(${name})
+  endif()
 endfunction()
 
 mirelo_geometry_library(mirelo_geometry)

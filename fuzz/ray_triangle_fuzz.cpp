@@ -1,25 +1,32 @@
 // libFuzzer target for RayTriangleTest and the nearest-hit rule on arbitrary float bits,
 // NaN and infinity included: nothing may crash, every reported hit must lie strictly beyond
-// the start and no farther than the best allowed, and the 4-wide kernel and the batched rule
-// must give exactly the scalar kernel's bits.
+// the start and no farther than the best allowed, and the 4-wide and 8-wide kernels and the
+// batched rule with each kernel must give exactly the scalar kernel's bits.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 
 #include "picking/ray_triangle.h"
 #include "picking/triangle_batch.h"
 #if MIRELO_SIMD
+#include "picking/crossing_box.h"
 #include "picking/ray_triangle_x4.h"
+#include "picking/ray_triangle_x8.h"
+#include "plugin/cpu_features.h"
 #endif
 
 namespace {
 
 // The first byte picks the inside test, how floats are read (as raw 32-bit patterns, or as
-// small multiples of 1/4 from single bytes, which gives many exact hits, edges and ties) and
+// small multiples of 1/4 from single bytes, which gives many exact hits, edges and ties),
 // whether each triangle's third vertex is its second moved by a tiny step, which makes
-// slivers whose capped band beyond their short edge decides.
+// slivers whose capped band beyond their short edge decides, and whether the segment runs from
+// near one vertex to near another (the start and the segment read then are tiny steps from
+// them), which puts the terrain early-out's box corners on the triangles' edges and bands.
 struct Input {
   const std::uint8_t* data;
   size_t size;
@@ -68,26 +75,56 @@ NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const Triangl
 }
 
 #if MIRELO_SIMD
+// The terrain's early-out in both its forms: a lane said to be outside is one the scalar kernel
+// rejects, and the search that uses it keeps the sequential hit.
+void RequireEarlyOutExact(const Vec3f& start, const Vec3f& segment, const TriangleBatch* batches,
+                          int filled, const Vec3f (*vertices)[3], const NearestHit& sequential,
+                          bool avx) {
+  const CrossingBox box = CrossingBoxOf(start, segment);
+  for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Avx}) {
+    if (kernel == TriangleKernel::Avx && !avx) continue;
+    SelectTriangleKernel(kernel);
+    NearestHit search = BeginNearestHit(segment);
+    for (int i = 0; i < filled; ++i) {
+      const unsigned outside = SurelyOutside(batches[i], box);
+      for (int lane = 0; lane < batches[i].count; ++lane) {
+        if (((outside >> lane) & 1) == 0) continue;
+        const Vec3f* t = vertices[batches[i].number[lane]];
+        TriangleHit hit;
+        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], InsideTest::HorizontalEdgeTest,
+                                 std::numeric_limits<float>::infinity(), &hit),
+                "the early-out called a lane outside that the kernel hits");
+      }
+      OfferBatchUnlessOutside(&search, batches[i], start, segment, box);
+    }
+    Require(SameBits(search, sequential), "the search with the early-out keeps another hit");
+  }
+  SelectTriangleKernel(TriangleKernel::Sse2);
+}
+
 bool SameBits(float p, float q) { return std::memcmp(&p, &q, sizeof p) == 0; }
 
+using VectorTest = unsigned (*)(const Vec3f&, const Vec3f&, const TriangleBatch&, InsideTest, float,
+                                BatchHits*);
+
 // Every used lane of batch, hit or not, as the scalar kernel sees it with the same best.
-void RequireLanesMatchScalar(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
-                             InsideTest form, float best) {
+void RequireLanesMatchScalar(VectorTest test, const Vec3f& start, const Vec3f& segment,
+                             const TriangleBatch& batch, InsideTest form, float best) {
   BatchHits hits;
-  const unsigned lanes = RayTriangleTestX4(start, segment, batch, form, best, &hits);
+  const unsigned lanes = test(start, segment, batch, form, best, &hits);
   for (int lane = 0; lane < batch.count; ++lane) {
     const Vec3f a = {batch.ax[lane], batch.ay[lane], batch.az[lane]};
     const Vec3f b = {batch.bx[lane], batch.by[lane], batch.bz[lane]};
     const Vec3f c = {batch.cx[lane], batch.cy[lane], batch.cz[lane]};
     TriangleHit hit;
     const bool scalar = RayTriangleTest(start, segment, a, b, c, form, best, &hit);
-    Require(scalar == (((lanes >> lane) & 1) != 0), "the 4-wide kernel's verdict differs");
+    Require(scalar == (((lanes >> lane) & 1) != 0), "a vector kernel's verdict differs");
     if (!scalar) continue;
     Require(SameBits(hits.q[lane], hit.q) && SameBits(hits.normalX[lane], hit.normal.x) &&
                 SameBits(hits.normalY[lane], hit.normal.y) &&
                 SameBits(hits.normalZ[lane], hit.normal.z) &&
                 SameBits(hits.planeD[lane], hit.planeD),
-            "the 4-wide kernel's q, normal or plane constant differs");
+            "a vector kernel's q, normal or plane constant differs");
   }
 }
 #endif
@@ -100,23 +137,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       (data[0] & 1) ? InsideTest::HorizontalEdgeTest : InsideTest::SpatialEdgeTest;
   Input input = {data + 1, size - 1, (data[0] & 2) != 0};
   const bool slivers = (data[0] & 4) != 0;
+  const bool betweenVertices = (data[0] & 8) != 0;
   constexpr float kSliverStep = 0x1p-26f;
+  constexpr float kNearVertexStep = 0x1p-22f;
   if (!input.Has(7 + 9)) return 0;
-  const Vec3f start = input.NextPoint();
-  const Vec3f segment = input.NextPoint();
+  Vec3f start = input.NextPoint();
+  Vec3f segment = input.NextPoint();
   const float freeBest = input.Next();
 
   constexpr int kMaxTriangles = 64;
   TriangleBatch batches[kMaxTriangles / kBatchWidth] = {};
-  int filled = 0;
-  NearestHit search = BeginNearestHit(segment);
-  for (int index = 0; index < kMaxTriangles && input.Has(9); ++index) {
+  Vec3f vertices[kMaxTriangles][3];
+  int count = 0;
+  for (; count < kMaxTriangles && input.Has(9); ++count) {
     const Vec3f a = input.NextPoint();
     const Vec3f b = input.NextPoint();
     Vec3f c = input.NextPoint();
     if (slivers) c = {b.x + c.x * kSliverStep, b.y + c.y * kSliverStep, b.z + c.z * kSliverStep};
-    AddToBatch(&batches[index / kBatchWidth], index, a, b, c);
-    filled = index / kBatchWidth + 1;
+    vertices[count][0] = a;
+    vertices[count][1] = b;
+    vertices[count][2] = c;
+    AddToBatch(&batches[count / kBatchWidth], count, a, b, c);
+  }
+  const int filled = (count + kBatchWidth - 1) / kBatchWidth;
+  if (betweenVertices && count > 0) {
+    const Vec3f& from = vertices[0][0];
+    const Vec3f& to = vertices[count - 1][count % 3];
+    const Vec3f s = {from.x + start.x * kNearVertexStep, from.y + start.y * kNearVertexStep,
+                     from.z + start.z * kNearVertexStep};
+    segment = {to.x + segment.x * kNearVertexStep - s.x, to.y + segment.y * kNearVertexStep - s.y,
+               to.z + segment.z * kNearVertexStep - s.z};
+    start = s;
+  }
+
+  NearestHit search = BeginNearestHit(segment);
+  for (int index = 0; index < count; ++index) {
+    const Vec3f& a = vertices[index][0];
+    const Vec3f& b = vertices[index][1];
+    const Vec3f& c = vertices[index][2];
 
     TriangleHit hit;
     if (RayTriangleTest(start, segment, a, b, c, form, freeBest, &hit)) {
@@ -141,12 +199,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
   }
 #if MIRELO_SIMD
-  for (int i = 0; i < filled; ++i)
-    RequireLanesMatchScalar(start, segment, batches[i], form, freeBest);
+  static const bool avx = ProcessorHasAvx();
+  for (int i = 0; i < filled; ++i) {
+    RequireLanesMatchScalar(RayTriangleTestX4, start, segment, batches[i], form, freeBest);
+    if (avx) RequireLanesMatchScalar(RayTriangleTestX8, start, segment, batches[i], form, freeBest);
+  }
   SelectTriangleKernel(TriangleKernel::Scalar);
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
           "the batched rule with the scalar kernel keeps another hit");
+  if (avx) {
+    SelectTriangleKernel(TriangleKernel::Avx);
+    Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
+            "the batched rule with the AVX kernel keeps another hit");
+  }
   SelectTriangleKernel(TriangleKernel::Sse2);
+  if (form == InsideTest::HorizontalEdgeTest) {
+    RequireEarlyOutExact(start, segment, batches, filled, vertices, search, avx);
+  }
 #endif
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
           "the batched rule keeps another hit than the sequential one");

@@ -49,8 +49,8 @@ struct VertexNumbers {
   uint32_t a, b, c;
 };
 
-// Offers triangles 0 to primitiveCount - 1, whose vertex numbers numbersOf(i) gives, four at a
-// time to the 4-wide kernel, one by one to the scalar kernel. The host fills the offset map for
+// Offers triangles 0 to primitiveCount - 1, whose vertex numbers numbersOf(i) gives, a batch at a
+// time to a vector kernel, one by one to the scalar kernel. The host fills the offset map for
 // each triangle, and the triangle's vertices are read right after its own call. A triangle naming a
 // vertex at or above vertexCount is skipped; it keeps its number.
 template <class NumbersOf>
@@ -61,7 +61,7 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
   const float* vertices = mesh.vertexData;
   const uint32_t vertexCount = mesh.vertexCount;
   const int32_t count = mesh.primitiveCount;
-  const bool fourWide = FourWideKernelSelected();
+  const bool batched = BatchKernelSelected();
   TriangleBatch batch = {};
   for (int32_t i = 0; i < count; ++i) {
     HostCall(hostBinding.basic3d.getFVFValueOffsetMap, fvf, &offsetMap);
@@ -70,7 +70,7 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
     const Vec3f a = VertexPosition(vertices, k.a);
     const Vec3f b = VertexPosition(vertices, k.b);
     const Vec3f c = VertexPosition(vertices, k.c);
-    if (!fourWide) {
+    if (!batched) {
       OfferTriangle(search, i, segment.start, segment.vector, a, b, c, InsideTest::SpatialEdgeTest);
       continue;
     }

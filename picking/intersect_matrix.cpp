@@ -12,6 +12,8 @@
 
 #if MIRELO_SIMD
 #include <xmmintrin.h>
+
+#include "picking/crossing_box.h"
 #endif
 
 namespace {
@@ -56,38 +58,50 @@ void EvenRecordsInWorld(const MatrixVertex* r, const __m128 position[3], __m128*
   *z = _mm_add_ps(position[2], _mm_movehl_ps(xz46, xz02));
 }
 
-// Tiles j and j + 1 from records 4j to 4j + 7 as one batch: triangles 2j to 2j + 3, each
-// tile's (4j, 4j + 1, 4j + 2) and (4j + 2, 4j + 3, 4j). So a takes the even records, b the odd
-// ones and c is a with neighbouring lanes swapped. Each record is read once.
-void BatchTwoTiles(const MatrixVertex* records, const __m128 position[3], int firstTriangle,
+// Tiles j and j + 1 from records 4j to 4j + 7 into lanes first to first + 3 of a batch:
+// triangles 2j to 2j + 3, each tile's (4j, 4j + 1, 4j + 2) and (4j + 2, 4j + 3, 4j). So a takes
+// the even records, b the odd ones and c is a with neighbouring lanes swapped. Each record is
+// read once.
+void BatchTwoTiles(const MatrixVertex* records, const __m128 position[3], int first,
                    TriangleBatch* batch) {
   __m128 x, y, z;
   EvenRecordsInWorld(records, position, &x, &y, &z);
-  _mm_storeu_ps(batch->ax, x);
-  _mm_storeu_ps(batch->ay, y);
-  _mm_storeu_ps(batch->az, z);
-  _mm_storeu_ps(batch->cx, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
-  _mm_storeu_ps(batch->cy, _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 3, 0, 1)));
-  _mm_storeu_ps(batch->cz, _mm_shuffle_ps(z, z, _MM_SHUFFLE(2, 3, 0, 1)));
+  _mm_store_ps(batch->ax + first, x);
+  _mm_store_ps(batch->ay + first, y);
+  _mm_store_ps(batch->az + first, z);
+  _mm_store_ps(batch->cx + first, _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)));
+  _mm_store_ps(batch->cy + first, _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 3, 0, 1)));
+  _mm_store_ps(batch->cz + first, _mm_shuffle_ps(z, z, _MM_SHUFFLE(2, 3, 0, 1)));
   EvenRecordsInWorld(records + 1, position, &x, &y, &z);
-  _mm_storeu_ps(batch->bx, x);
-  _mm_storeu_ps(batch->by, y);
-  _mm_storeu_ps(batch->bz, z);
-  for (int lane = 0; lane < kBatchWidth; ++lane) batch->number[lane] = firstTriangle + lane;
-  batch->count = kBatchWidth;
+  _mm_store_ps(batch->bx + first, x);
+  _mm_store_ps(batch->by + first, y);
+  _mm_store_ps(batch->bz + first, z);
 }
 
-// Offers the whole pairs of tiles among triangles 0 to count - 1 four at a time, and returns
-// the number of triangles offered. Triangles i to i + 3 read records 2i to 2i + 7, all present
-// since 2i + 8 <= 2 * count <= vertexCount.
-int OfferTilePairs(int count, const MatrixVertex* vertices, const Vec3f& position,
-                   const Vec3f& start, const Vec3f& segment, NearestHit* search) {
+// Offers the whole groups of four tiles among triangles 0 to count - 1 a batch at a time, each
+// unless the early-out finds the segment outside all its triangles, and returns the number of
+// triangles offered. Triangles i to i + 7 read records 2i to 2i + 15, all present since
+// 2i + 16 <= 2 * count <= vertexCount.
+int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& position,
+                    const Vec3f& start, const Vec3f& segment, NearestHit* search) {
+  static_assert(kBatchWidth == 8, "a batch holds four tiles");
+  if (count < kBatchWidth) return 0;
   __m128 lanes[3] = {_mm_set1_ps(position.x), _mm_set1_ps(position.y), _mm_set1_ps(position.z)};
+  const CrossingBox box = CrossingBoxOf(start, segment);
+  const MatrixVertex& last = vertices[2 * count - 1];
+  const bool earlyOut = EarlyOutPays(box, vertices[0].x, vertices[0].z, last.x, last.z);
   TriangleBatch batch;
+  batch.count = kBatchWidth;
   int i = 0;
   for (; i + kBatchWidth <= count; i += kBatchWidth) {
-    BatchTwoTiles(vertices + 2 * i, lanes, i, &batch);
-    OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+    BatchTwoTiles(vertices + 2 * i, lanes, 0, &batch);
+    BatchTwoTiles(vertices + 2 * i + 8, lanes, 4, &batch);
+    for (int lane = 0; lane < kBatchWidth; ++lane) batch.number[lane] = i + lane;
+    if (earlyOut) {
+      OfferBatchUnlessOutside(search, batch, start, segment, box);
+    } else {
+      OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+    }
   }
   return i;
 }
@@ -121,12 +135,12 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
   const int triangleCount = vertices != nullptr ? vertexCount / 2 : 0;
   int offered = 0;
 #if MIRELO_SIMD
-  if (FourWideKernelSelected()) {
-    offered = OfferTilePairs(triangleCount, vertices, position, start, segment, &search);
+  if (BatchKernelSelected()) {
+    offered = OfferTileGroups(triangleCount, vertices, position, start, segment, &search);
   }
 #endif
-  // Everything for the scalar kernel; the triangles after the last pair of tiles for the
-  // 4-wide one, which would give them the same bits.
+  // Everything for the scalar kernel; the triangles after the last group of tiles for a
+  // vector one, which would give them the same bits.
   OfferTrianglesFrom(offered, triangleCount, vertices, vertexCount, position, start, segment,
                      &search);
   // The kept hit, already in world space; all zeros when nothing was hit.

@@ -1,15 +1,20 @@
-// Chooses the intersections' triangle kernel once, while the DLL is being loaded: the 4-wide
-// SSE2 kernel, or the scalar kernel, triangle by triangle, on a processor without SSE2. The choice
-// is a static object's constructor, which the C runtime runs at process attach before any command.
+// Chooses the intersections' triangle kernel once, while the DLL is being loaded: the 8-wide AVX
+// kernel where the processor and the operating system support AVX, the 4-wide SSE2 kernel where
+// only SSE2 is there, or the scalar kernel, triangle by triangle. The choice is a static object's
+// constructor, which the C runtime runs at process attach before any command.
 #include "picking/triangle_batch.h"
 #include "plugin/cpu_features.h"
 
 namespace {
 
+TriangleKernel KernelForThisProcessor() {
+  if (ProcessorHasAvx()) return TriangleKernel::Avx;
+  if (ProcessorHasSse2()) return TriangleKernel::Sse2;
+  return TriangleKernel::Scalar;
+}
+
 struct KernelAtLoad {
-  KernelAtLoad() {
-    if (!ProcessorHasSse2()) SelectTriangleKernel(TriangleKernel::Scalar);
-  }
+  KernelAtLoad() { SelectTriangleKernel(KernelForThisProcessor()); }
 };
 
 const KernelAtLoad kernelAtLoad;

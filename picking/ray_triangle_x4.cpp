@@ -1,10 +1,12 @@
-// RayTriangleTest on four triangles at once with SSE2. Each lane repeats the scalar kernel's
-// steps operation for operation, so sums keep their order ((x + y) + z) and every rejection is
-// the same comparison, NaN included. All loads are unaligned: the batch may lie anywhere on a
-// stack that the host aligns to 4 bytes only. A lane the scalar kernel would have rejected still
-// runs the arithmetic, kept from dividing by 0 and from multiplying by a t out of range; with
-// coordinates of finite but enormous size (beyond about 1e18) an overflow there may still meet
-// a 0 and raise an invalid-operation flag that the scalar kernel does not.
+// RayTriangleTest on four triangles at once with SSE2, a batch of eight as two halves. Each lane
+// repeats the scalar kernel's steps operation for operation, so sums keep their order
+// ((x + y) + z) and every rejection is the same comparison, NaN included. The loads are
+// unaligned ones, which cost nothing more on the aligned batches that the commands make.
+// ray_triangle_x8.cpp is the same code, eight lanes wide: a change here belongs there too.
+// A lane the scalar kernel would have rejected still runs the arithmetic, kept from dividing by
+// 0 and from multiplying by a t out of range; with coordinates of finite but enormous size
+// (beyond about 1e18) an overflow there may still meet a 0 and raise an invalid-operation flag
+// that the scalar kernel does not.
 #include "picking/ray_triangle_x4.h"
 
 #include <emmintrin.h>
@@ -85,12 +87,13 @@ __m128 IsShortEdge(__m128 edge2, __m128 longest2, __m128 lanes) {
 
 // Among the lanes undecided by HitEpsilon, the slivers whose crossing lies beyond a short edge's
 // capped band or outside their longest edge's extent, as the scalar kernel judges them. Rarely
-// needed, so kept out of line, with the vertices loaded again from the batch.
-__attribute__((noinline)) __m128 SliversReject(const TriangleBatch& batch, const Lanes3& h,
-                                               __m128 ab, __m128 bc, __m128 ca, __m128 undecided) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
-  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+// needed, so kept out of line, with the vertices loaded again from the batch, from lane first on.
+__attribute__((noinline)) __m128 SliversReject(const TriangleBatch& batch, int first,
+                                               const Lanes3& h, __m128 ab, __m128 bc, __m128 ca,
+                                               __m128 undecided) {
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 b = Load(batch.bx + first, batch.by + first, batch.bz + first);
+  const Lanes3 c = Load(batch.cx + first, batch.cy + first, batch.cz + first);
   const __m128 ab2 = Dot(Sub(b, a), Sub(b, a));
   const __m128 bc2 = Dot(Sub(c, b), Sub(c, b));
   const __m128 ca2 = Dot(Sub(a, c), Sub(a, c));
@@ -117,8 +120,8 @@ __attribute__((noinline)) __m128 SliversReject(const TriangleBatch& batch, const
 
 // The lanes where h lies outside the edges: by HitEpsilon, or, among the candidates that
 // HitEpsilon leaves undecided, outside a sliver's capped band or its longest edge's extent.
-__m128 SpatialOutside(const TriangleBatch& batch, const Lanes3& a, const Lanes3& b, const Lanes3& c,
-                      const Lanes3& normal, const Lanes3& h, __m128 candidates) {
+__m128 SpatialOutside(const TriangleBatch& batch, int first, const Lanes3& a, const Lanes3& b,
+                      const Lanes3& c, const Lanes3& normal, const Lanes3& h, __m128 candidates) {
   const __m128 ab = SpatialEdgeValue(a, b, normal, h);
   const __m128 bc = SpatialEdgeValue(b, c, normal, h);
   const __m128 ca = SpatialEdgeValue(c, a, normal, h);
@@ -126,7 +129,7 @@ __m128 SpatialOutside(const TriangleBatch& batch, const Lanes3& a, const Lanes3&
                                    LessThan(ca, -HitEpsilon));
   const __m128 undecided = _mm_andnot_ps(outside, candidates);
   if (_mm_movemask_ps(undecided) == 0) return outside;
-  return _mm_or_ps(outside, SliversReject(batch, h, ab, bc, ca, undecided));
+  return _mm_or_ps(outside, SliversReject(batch, first, h, ab, bc, ca, undecided));
 }
 
 // The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
@@ -147,24 +150,23 @@ __m128 HorizontalOutside(const Lanes3& a, const Lanes3& b, const Lanes3& c, cons
 }
 
 // The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
-__m128 Outside(const TriangleBatch& batch, InsideTest form, const Lanes3& normal, const Lanes3& h,
-               __m128 candidates) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 b = Load(batch.bx, batch.by, batch.bz);
-  const Lanes3 c = Load(batch.cx, batch.cy, batch.cz);
+__m128 Outside(const TriangleBatch& batch, int first, InsideTest form, const Lanes3& normal,
+               const Lanes3& h, __m128 candidates) {
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 b = Load(batch.bx + first, batch.by + first, batch.bz + first);
+  const Lanes3 c = Load(batch.cx + first, batch.cy + first, batch.cz + first);
   if (form == InsideTest::SpatialEdgeTest) {
-    return SpatialOutside(batch, a, b, c, normal, h, candidates);
+    return SpatialOutside(batch, first, a, b, c, normal, h, candidates);
   }
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
 }
 
-}  // namespace
-
-unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
-                           InsideTest form, float best, BatchHits* hits) {
-  const Lanes3 a = Load(batch.ax, batch.ay, batch.az);
-  const Lanes3 e1 = Sub(Load(batch.bx, batch.by, batch.bz), a);
-  const Lanes3 e2 = Sub(Load(batch.cx, batch.cy, batch.cz), a);
+// Lanes first to first + 3 of the batch; the lanes hit as bits, lane first in bit 0.
+unsigned FourLanes(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch, int first,
+                   InsideTest form, float best, BatchHits* hits) {
+  const Lanes3 a = Load(batch.ax + first, batch.ay + first, batch.az + first);
+  const Lanes3 e1 = Sub(Load(batch.bx + first, batch.by + first, batch.bz + first), a);
+  const Lanes3 e2 = Sub(Load(batch.cx + first, batch.cy + first, batch.cz + first), a);
   const Lanes3 n = Cross(e1, e2);
   const __m128 length = OneWhereZero(_mm_sqrt_ps(Dot(n, n)));
   const Lanes3 normal = {_mm_div_ps(n.x, length), _mm_div_ps(n.y, length), _mm_div_ps(n.z, length)};
@@ -204,12 +206,22 @@ unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const Trian
   // alias the batch, so the compiler cannot hold them from the first loads, which in the 32-bit
   // build (eight vector registers) stored them all to the stack for every batch, while few
   // batches come this far.
-  _mm_storeu_ps(hits->q, q);
-  _mm_storeu_ps(hits->normalX, normal.x);
-  _mm_storeu_ps(hits->normalY, normal.y);
-  _mm_storeu_ps(hits->normalZ, normal.z);
-  _mm_storeu_ps(hits->planeD, Negate(Dot(normal, Load(batch.ax, batch.ay, batch.az))));
+  _mm_storeu_ps(hits->q + first, q);
+  _mm_storeu_ps(hits->normalX + first, normal.x);
+  _mm_storeu_ps(hits->normalY + first, normal.y);
+  _mm_storeu_ps(hits->normalZ + first, normal.z);
+  _mm_storeu_ps(hits->planeD + first,
+                Negate(Dot(normal, Load(batch.ax + first, batch.ay + first, batch.az + first))));
   const Lanes3 h = {_mm_add_ps(s.x, step.x), _mm_add_ps(s.y, step.y), _mm_add_ps(s.z, step.z)};
-  const __m128 outside = Outside(batch, form, normal, h, candidates);
+  const __m128 outside = Outside(batch, first, form, normal, h, candidates);
   return unsigned(_mm_movemask_ps(_mm_andnot_ps(outside, candidates)));
+}
+
+}  // namespace
+
+unsigned RayTriangleTestX4(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
+                           InsideTest form, float best, BatchHits* hits) {
+  static_assert(kBatchWidth == 8, "a batch is two halves of four lanes");
+  const unsigned low = FourLanes(start, segment, batch, 0, form, best, hits);
+  return low | FourLanes(start, segment, batch, 4, form, best, hits) << 4;
 }

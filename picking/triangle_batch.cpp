@@ -1,9 +1,11 @@
-// The nearest-hit rule over batches of four triangles, with the 4-wide kernel or, where the
-// processor lacks SSE2 or the build leaves it out, the scalar kernel lane by lane.
+// The nearest-hit rule over batches of eight triangles, with the 8-wide AVX kernel, the 4-wide
+// SSE2 kernel or, where the processor lacks SSE2 or the build leaves the vector kernels out, the
+// scalar kernel lane by lane.
 #include "picking/triangle_batch.h"
 
 #if MIRELO_SIMD
 #include "picking/ray_triangle_x4.h"
+#include "picking/ray_triangle_x8.h"
 #endif
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 #if MIRELO_SIMD
 TriangleKernel selectedKernel = TriangleKernel::Sse2;
 
-// The 4-wide test runs against the best at the start of the batch; the lanes that pass are then
+// The vector test runs against the best at the start of the batch; the lanes that pass are then
 // taken in triangle order, each kept only when its q is no farther than the best so far (so a
 // tie still goes to the later triangle). This keeps exactly what the sequential rule keeps:
 // best only affects the final "q > best" rejection and only shrinks as hits are kept, so a lane
@@ -20,7 +22,9 @@ TriangleKernel selectedKernel = TriangleKernel::Sse2;
 void OfferLanesTogether(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                         const Vec3f& segment, InsideTest form) {
   BatchHits hits;
-  unsigned lanes = RayTriangleTestX4(start, segment, batch, form, search->best, &hits);
+  unsigned lanes = selectedKernel == TriangleKernel::Avx
+                       ? RayTriangleTestX8(start, segment, batch, form, search->best, &hits)
+                       : RayTriangleTestX4(start, segment, batch, form, search->best, &hits);
   lanes &= (1u << batch.count) - 1;  // padding lanes are never kept
   for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
     if ((lanes & 1) == 0 || hits.q[lane] > search->best) continue;
@@ -45,7 +49,7 @@ void OfferLanesOneByOne(NearestHit* search, const TriangleBatch& batch, const Ve
 void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                 const Vec3f& segment, InsideTest form) {
 #if MIRELO_SIMD
-  if (selectedKernel == TriangleKernel::Sse2) {
+  if (selectedKernel != TriangleKernel::Scalar) {
     OfferLanesTogether(search, batch, start, segment, form);
     return;
   }
@@ -53,9 +57,9 @@ void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& sta
   OfferLanesOneByOne(search, batch, start, segment, form);
 }
 
-bool FourWideKernelSelected() {
+bool BatchKernelSelected() {
 #if MIRELO_SIMD
-  return selectedKernel == TriangleKernel::Sse2;
+  return selectedKernel != TriangleKernel::Scalar;
 #else
   return false;
 #endif
@@ -63,4 +67,5 @@ bool FourWideKernelSelected() {
 
 #if MIRELO_SIMD
 void SelectTriangleKernel(TriangleKernel kernel) { selectedKernel = kernel; }
+TriangleKernel SelectedTriangleKernel() { return selectedKernel; }
 #endif

@@ -1,15 +1,16 @@
-// Triangles tested four at a time: the batch the intersection commands gather, and the
+// Triangles tested eight at a time: the batch the intersection commands gather, and the
 // nearest-hit rule over a batch, which keeps exactly what offering its triangles one by one
 // would keep. Pure float arithmetic, the same source in the DLL and native builds.
 #pragma once
 
 #include "picking/ray_triangle.h"
 
-constexpr int kBatchWidth = 4;
+constexpr int kBatchWidth = 8;
 
-// Up to four triangles, one per lane, coordinates lane by lane. Lanes from count on are
-// padding and are never kept.
-struct TriangleBatch {
+// Up to eight triangles, one per lane, coordinates lane by lane. Lanes from count on are
+// padding and are never kept. Aligned to 32 bytes, so that no 8-lane load of the AVX kernel
+// (nor 4-lane load of the SSE2 one) straddles a cache line.
+struct alignas(32) TriangleBatch {
   float ax[kBatchWidth], ay[kBatchWidth], az[kBatchWidth];
   float bx[kBatchWidth], by[kBatchWidth], bz[kBatchWidth];
   float cx[kBatchWidth], cy[kBatchWidth], cz[kBatchWidth];
@@ -37,12 +38,14 @@ inline void AddToBatch(TriangleBatch* batch, int index, const Vec3f& a, const Ve
 void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                 const Vec3f& segment, InsideTest form);
 
-// Whether OfferBatch runs the 4-wide kernel. Where it does not, the commands offer their
+// Whether OfferBatch runs a vector kernel. Where it does not, the commands offer their
 // triangles one by one with OfferTriangle, which costs less than batching them.
-bool FourWideKernelSelected();
+bool BatchKernelSelected();
 
 #if MIRELO_SIMD
-// Which kernel OfferBatch runs: the 4-wide one unless the processor lacks SSE2.
-enum class TriangleKernel { Scalar, Sse2 };
+// Which kernel OfferBatch runs: the 8-wide AVX one where the processor and the operating system
+// support AVX, else the 4-wide SSE2 one, else the scalar one.
+enum class TriangleKernel { Scalar, Sse2, Avx };
 void SelectTriangleKernel(TriangleKernel kernel);
+TriangleKernel SelectedTriangleKernel();
 #endif

@@ -1,9 +1,23 @@
-// The bare kernels' loops: one test per triangle, in order.
+// The bare kernels' loops: one test per triangle or per batch, in order.
 #include "bench/commands/bare_kernel.h"
 
+#include <utility>
+
 #include "bench/moller_trumbore.h"
+#include "picking/crossing_box.h"
 
 namespace bench {
+
+BareTriangles BareTrianglesOf(std::vector<Triangle> triangles) {
+  BareTriangles bare;
+  bare.batches.assign((triangles.size() + kBatchWidth - 1) / kBatchWidth, TriangleBatch{});
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    const Triangle& t = triangles[i];
+    AddToBatch(&bare.batches[i / kBatchWidth], int(i), t.a, t.b, t.c);
+  }
+  bare.triangles = std::move(triangles);
+  return bare;
+}
 
 NearestHit NearestHitOver(const Triangle* triangles, size_t count, const Vec3f& start,
                           const Vec3f& segment, InsideTest form) {
@@ -11,6 +25,33 @@ NearestHit NearestHitOver(const Triangle* triangles, size_t count, const Vec3f& 
   for (size_t i = 0; i < count; ++i) {
     const Triangle& t = triangles[i];
     OfferTriangle(&search, int(i), start, segment, t.a, t.b, t.c, form);
+  }
+  return search;
+}
+
+NearestHit NearestHitAsCommandsDo(const BareTriangles& bare, const Vec3f& start,
+                                  const Vec3f& segment, InsideTest form) {
+  if (!BatchKernelSelected()) {
+    return NearestHitOver(bare.triangles.data(), bare.triangles.size(), start, segment, form);
+  }
+  NearestHit search = BeginNearestHit(segment);
+  if (form == InsideTest::HorizontalEdgeTest && !bare.triangles.empty()) {
+    // The terrain's first record is its first triangle's a, the last its last triangle's b.
+    const CrossingBox box = CrossingBoxOf(start, segment);
+    const Vec3f& first = bare.triangles.front().a;
+    const Vec3f& last = bare.triangles.back().b;
+    const bool earlyOut = EarlyOutPays(box, first.x, first.z, last.x, last.z);
+    for (const TriangleBatch& batch : bare.batches) {
+      if (earlyOut) {
+        OfferBatchUnlessOutside(&search, batch, start, segment, box);
+      } else {
+        OfferBatch(&search, batch, start, segment, form);
+      }
+    }
+  } else {
+    for (const TriangleBatch& batch : bare.batches) {
+      OfferBatch(&search, batch, start, segment, form);
+    }
   }
   return search;
 }

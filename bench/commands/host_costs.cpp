@@ -65,7 +65,8 @@ HostCosts BenchHostFunctions(Context& context) {
   row("Vectors ProjectVector3", "ZR CONVERT 3D TO 2D once",
       [&] { project(kOtherVector, kVector, kMatrix, kMatrix, kMatrix); });
   row("Camera Move", "ZR SET MATRIX4 ELEMENT once", [&] { move(0.0f); });
-  row("a module finding another's function", "GetProjectionMatrix once, ProjectVector3 twice",
+  row("a module finding another's function",
+      "once per peer function, when the runtime has loaded or released modules",
       [] { GetProcAddress(GetModuleHandleA("dbprocameradebug.dll"), "HostCamera_CurrentRecord"); });
   table.Print();
   return costs;

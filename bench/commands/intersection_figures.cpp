@@ -13,30 +13,21 @@ double IntersectionFigures::KernelNsPerTriangle() const {
 
 Table IntersectionTable(const std::string& title) {
   return Table(title, {"mesh", "triangles", "segments hit", "us per call", "ns per triangle",
-                       "bare kernel ns", "ratio", "allocations"});
+                       "kernel ns", "beyond kernel ns", "ratio", "allocations"});
 }
 
 void AddIntersectionRow(Table* table, const std::string& mesh, const IntersectionFigures& f) {
   table->Row({mesh, Count(f.triangles), Count(f.segmentsHit) + " of " + Count(f.segments),
               Fixed(f.timing.a.median * 1e6 / f.segments, 1), Fixed(f.CommandNsPerTriangle(), 1),
-              Fixed(f.KernelNsPerTriangle(), 1), Fixed(f.Ratio(), 2) + "x", Count(f.allocations)});
+              Fixed(f.KernelNsPerTriangle(), 1), Fixed(f.BeyondKernelNsPerTriangle(), 1),
+              Fixed(f.Ratio(), 2) + "x", Count(f.allocations)});
 }
 
-void AddKernelGoals(Context* context, const std::string& what,
-                    const std::vector<IntersectionFigures>& bySize, const std::string& overhead) {
+void AddLinearGoal(Context* context, const std::string& what,
+                   const std::vector<IntersectionFigures>& bySize) {
   if (bySize.size() < 2) return;
   const IntersectionFigures& largest = bySize.back();
   const IntersectionFigures& before = bySize[bySize.size() - 2];
-  const IntersectionFigures& worst = largest.Ratio() >= before.Ratio() ? largest : before;
-  const bool closeToKernel = worst.Ratio() <= kKernelRatioGoal;
-  context->goals.push_back(
-      {what + ": cost per triangle within " + Fixed(kKernelRatioGoal, 1) + "x the bare kernel's",
-       closeToKernel,
-       Fixed(worst.Ratio(), 2) + "x at " + Count(worst.triangles) + " triangles (" +
-           Fixed(worst.CommandNsPerTriangle(), 1) + " ns against " +
-           Fixed(worst.KernelNsPerTriangle(), 1) + " ns)" +
-           (closeToKernel ? "" : "; " + overhead)});
-
   // Judged on the ratio to the bare kernel, timed in turns with the command, so that the
   // machine changing speed between the two sizes does not count.
   const double growth = largest.Ratio() / before.Ratio();

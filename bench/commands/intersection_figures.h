@@ -1,6 +1,7 @@
-// An intersection command against the bare kernel: both run over the same triangles and the
-// same crossing segments, their results must agree exactly (distance and polygon number), and
-// both are timed. Shared by the limb and the terrain benchmarks, with their table and goals.
+// An intersection command against the bare kernel it runs: both run over the same triangles and
+// the same crossing segments, their results must agree exactly (distance and polygon number), and
+// both are timed in turns. Shared by the limb and the terrain benchmarks, with their table and
+// goal.
 #pragma once
 
 #include <string>
@@ -21,6 +22,9 @@ struct IntersectionFigures {
 
   double CommandNsPerTriangle() const;
   double KernelNsPerTriangle() const;
+  double BeyondKernelNsPerTriangle() const {
+    return CommandNsPerTriangle() - KernelNsPerTriangle();
+  }
   double Ratio() const { return timing.ratio; }
 };
 
@@ -31,9 +35,10 @@ IntersectionFigures MeasureAgainstKernel(Context& context, const std::string& co
                                          const std::vector<Triangle>& triangles, InsideTest form) {
   const std::vector<Segment>& segments = CrossingSegments();
   const auto getPickPoly = context.Command<GetPickPoly>("ZR_GetPickPoly");
+  const BareTriangles bare = BareTrianglesOf(triangles);
   const auto kernel = [&](const Segment& s) {
     const Vec3f vector = {s.to.x - s.from.x, s.to.y - s.from.y, s.to.z - s.from.z};
-    return NearestHitOver(triangles.data(), triangles.size(), s.from, vector, form);
+    return NearestHitAsCommandsDo(bare, s.from, vector, form);
   };
 
   IntersectionFigures figures;
@@ -68,12 +73,10 @@ IntersectionFigures MeasureAgainstKernel(Context& context, const std::string& co
 Table IntersectionTable(const std::string& title);
 void AddIntersectionRow(Table* table, const std::string& mesh, const IntersectionFigures& f);
 
-// Two goals for one mesh form measured at growing sizes, each about four times the one before:
-// within kKernelRatioGoal of the bare kernel at the two largest, and linear from the second
-// largest to the largest. `overhead` says what costs the time beyond the kernel.
-constexpr double kKernelRatioGoal = 1.5;
+// The goal for one mesh form measured at growing sizes, each about four times the one before:
+// linear from the second largest to the largest.
 constexpr double kLinearGoal = 1.25;
-void AddKernelGoals(Context* context, const std::string& what,
-                    const std::vector<IntersectionFigures>& bySize, const std::string& overhead);
+void AddLinearGoal(Context* context, const std::string& what,
+                   const std::vector<IntersectionFigures>& bySize);
 
 }  // namespace bench

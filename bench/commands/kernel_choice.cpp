@@ -1,10 +1,11 @@
 // Mirelo.dll cannot be told which kernel to run, so this part runs the plug-in's own objects,
 // linked into the benchmark with the DLL's flags and bound to the same stand-in runtime: each
-// command is timed in turns with the 4-wide kernel selected and with the scalar one, and must
-// give the same distance and polygon with both.
+// command is timed in turns with each kernel selected (the terrain also without its early-out),
+// and must give the same distance and polygon with all.
 #include "bench/commands/kernel_choice.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "bench/commands/limb_meshes.h"
 #include "bench/commands/surface.h"
 #include "bench/commands/terrain_bench.h"
+#include "picking/crossing_box.h"
 #include "picking/triangle_batch.h"
 #include "plugin/commands.h"
+#include "plugin/cpu_features.h"
 #include "plugin/host_binding.h"
 
 namespace bench {
@@ -32,52 +35,64 @@ struct Outcome {
   std::vector<int> found;  // polygon numbers for an intersection, winners for a pick
 };
 
+struct Variant {
+  const char* name;
+  TriangleKernel kernel;
+  bool earlyOut;
+};
+
+// The kernels this processor runs, widest first, the scalar one last; for the terrain also the
+// widest without the early-out.
+std::vector<Variant> Variants(bool terrain) {
+  std::vector<Variant> variants;
+  if (ProcessorHasAvx()) variants.push_back({"AVX", TriangleKernel::Avx, true});
+  variants.push_back({"SSE2", TriangleKernel::Sse2, true});
+  variants.push_back({"scalar", TriangleKernel::Scalar, true});
+  if (terrain) variants.push_back({variants.front().name, variants.front().kernel, false});
+  return variants;
+}
+
 template <class Run>
-Outcome With(TriangleKernel kernel, Run& run) {
-  SelectTriangleKernel(kernel);
+Outcome With(const Variant& variant, Run& run) {
+  const TriangleKernel atLoad = SelectedTriangleKernel();
+  SelectTriangleKernel(variant.kernel);
+  UseTerrainEarlyOut(variant.earlyOut);
   Outcome outcome = run();
-  SelectTriangleKernel(TriangleKernel::Sse2);
+  UseTerrainEarlyOut(true);
+  SelectTriangleKernel(atLoad);
   return outcome;
 }
 
 struct Choice {
-  PairTiming timing;  // a: 4-wide, b: scalar
-  int units = 0;      // segments or screen points per run
+  std::vector<Variant> variants;
+  std::vector<Timing> timings;  // per variant
+  int units = 0;                // segments or screen points per run
+  double UsPerUnit(size_t variant) const { return timings[variant].median * 1e6 / units; }
 };
 
 template <class Run>
-Choice MeasureChoice(Context& context, const std::string& what, int units, Run run) {
-  const Outcome wide = With(TriangleKernel::Sse2, run);
-  const Outcome scalar = With(TriangleKernel::Scalar, run);
-  if (wide.sum != scalar.sum || wide.found != scalar.found) {
-    context.WrongResult(what + ": the 4-wide and the scalar kernel disagree");
-  }
+Choice MeasureChoice(Context& context, const std::string& what, int units, bool terrain, Run run) {
   Choice choice;
+  choice.variants = Variants(terrain);
   choice.units = units;
-  choice.timing =
-      MeasurePair([&] { sink = sink + With(TriangleKernel::Sse2, run).sum; },
-                  [&] { sink = sink + With(TriangleKernel::Scalar, run).sum; }, context.plan);
+  const Outcome first = With(choice.variants.front(), run);
+  std::vector<std::function<void()>> operations;
+  for (const Variant& variant : choice.variants) {
+    const Outcome outcome = With(variant, run);
+    if (outcome.sum != first.sum || outcome.found != first.found) {
+      context.WrongResult(what + ": the " + variant.name + " kernel disagrees with the " +
+                          choice.variants.front().name + " one");
+    }
+    operations.push_back([&run, variant] { sink = sink + With(variant, run).sum; });
+  }
+  choice.timings = MeasureTurns(operations, context.plan);
   return choice;
 }
 
-// Moller-Trumbore's nearest-hit rule over the same triangles and segments, ns per triangle.
-double ReferenceNs(Context& context, const std::vector<Triangle>& triangles) {
-  const std::vector<Segment>& segments = CrossingSegments();
-  const Timing timing = Measure(
-      [&] {
-        for (const Segment& s : segments) {
-          const Vec3f vector = {s.to.x - s.from.x, s.to.y - s.from.y, s.to.z - s.from.z};
-          sink = sink + MollerTrumboreOver(triangles.data(), triangles.size(), s.from, vector);
-        }
-      },
-      context.plan);
-  return timing.median * 1e9 / (double(segments.size()) * double(triangles.size()));
-}
-
 template <class Intersect>
-Outcome OverSegments(Intersect intersect) {
+Outcome OverSegments(const std::vector<Segment>& segments, Intersect intersect) {
   Outcome outcome;
-  for (const Segment& s : CrossingSegments()) {
+  for (const Segment& s : segments) {
     outcome.sum += intersect(s);
     outcome.found.push_back(ZR_GetPickPoly());
   }
@@ -97,19 +112,51 @@ Outcome OverScreen(int side, Pick pick) {
   return outcome;
 }
 
-double PerUnitUs(const Timing& t, int units) { return t.median * 1e6 / units; }
+std::string VariantName(const Variant& v) {
+  return std::string(v.name) + (v.earlyOut ? "" : " without early-out");
+}
+
+// us per unit for each variant of the terrain's columns, blank where the row has no such variant.
+void AddChoiceRow(Table* table, const std::string& command, const std::string& scene,
+                  const Choice& choice, double widestNsPerTriangle, double soupReferenceNs) {
+  const std::vector<Variant> columns = Variants(true);
+  std::vector<std::string> cells = {command, scene};
+  for (size_t c = 0; c < columns.size(); ++c) {
+    cells.push_back(c < choice.timings.size() ? Fixed(choice.UsPerUnit(c), 1) : "");
+  }
+  const size_t sse2 = columns.size() - 3;  // the SSE2 column, next to last of the kernels
+  const size_t scalar = columns.size() - 2;
+  cells.push_back(sse2 > 0 ? Fixed(choice.UsPerUnit(0) / choice.UsPerUnit(sse2), 2) + "x" : "");
+  cells.push_back(Fixed(choice.UsPerUnit(sse2) / choice.UsPerUnit(scalar), 2) + "x");
+  cells.push_back(choice.timings.size() == columns.size()
+                      ? Fixed(choice.UsPerUnit(0) / choice.UsPerUnit(columns.size() - 1), 2) + "x"
+                      : "");
+  cells.push_back(widestNsPerTriangle > 0 ? Fixed(widestNsPerTriangle, 2) : "");
+  cells.push_back(widestNsPerTriangle > 0 ? Fixed(widestNsPerTriangle / soupReferenceNs, 2) + "x"
+                                          : "");
+  table->Row(cells);
+}
 
 }  // namespace
 
 void BenchKernelChoice(Context& context, const HostCosts& host, double soupReferenceNs) {
   BindHost(&context.runtime.coreData());
-  const int segments = int(CrossingSegments().size());
+  const std::vector<Variant> columns = Variants(true);
+  const std::string widest = columns.front().name;
+  std::vector<std::string> headings = {"command", "scene"};
+  for (const Variant& v : columns) headings.push_back(VariantName(v) + " us");
+  headings.push_back(widest + " / SSE2");
+  headings.push_back("SSE2 / scalar");
+  headings.push_back("with / without early-out");
+  headings.push_back(widest + " ns/tri");
+  headings.push_back("/ soup MT");
   Table table(
-      "The commands with each kernel, in this process: the plug-in's objects linked in, "
-      "the same scenes, timed in turns",
-      {"command", "scene", "4-wide us", "scalar us", "4-wide / scalar", "4-wide ns/tri",
-       "/ soup MT", "same-tri MT ns", "/ same-tri MT"});
+      "The commands with each kernel, in this process: the plug-in's objects linked in, the same "
+      "scenes, timed in turns; us per call or per pick",
+      headings);
 
+  const std::vector<Segment>& crossing = CrossingSegments();
+  const int segments = int(crossing.size());
   const auto intersectLimb = [](int object, const Segment& s) {
     return ZR_Basic3D_IntersectLimb(object, 0, s.from.x, s.from.y, s.from.z, s.to.x, s.to.y,
                                     s.to.z);
@@ -121,51 +168,56 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
        {MeshForm::DirectList, MeshForm::IndexedList, MeshForm::Strip, MeshForm::Fan}) {
     const LimbMesh mesh = MakeLimbMesh(form, kMeshTriangles);
     SetMesh(context, kLimbObject, 0, mesh);
-    const Choice choice =
-        MeasureChoice(context, std::string("ZR INTERSECT LIMB, ") + NameOf(form), segments, [&] {
-          return OverSegments([&](const Segment& s) { return intersectLimb(kLimbObject, s); });
+    const Choice choice = MeasureChoice(
+        context, std::string("ZR INTERSECT LIMB, ") + NameOf(form), segments, false, [&] {
+          return OverSegments(crossing,
+                              [&](const Segment& s) { return intersectLimb(kLimbObject, s); });
         });
-    const double wideNs = choice.timing.a.median * 1e9 / (double(segments) * kMeshTriangles);
-    const double referenceNs = ReferenceNs(context, TrianglesOf(mesh));
+    const double wideNs = choice.UsPerUnit(0) * 1e3 / kMeshTriangles;
     const double beyondHost = (wideNs - host.offsetMapNs) / soupReferenceNs;
     if (beyondHost > worstLimbBeyondHost) worstLimbBeyondHost = beyondHost;
-    table.Row({"ZR INTERSECT LIMB", std::string(NameOf(form)) + (mesh.repeats ? " *" : ""),
-               Fixed(PerUnitUs(choice.timing.a, segments), 0),
-               Fixed(PerUnitUs(choice.timing.b, segments), 0), Fixed(choice.timing.ratio, 2) + "x",
-               Fixed(wideNs, 1), Fixed(wideNs / soupReferenceNs, 2) + "x", Fixed(referenceNs, 1),
-               Fixed(wideNs / referenceNs, 2) + "x"});
+    AddChoiceRow(&table, "ZR INTERSECT LIMB",
+                 std::string(NameOf(form)) + (mesh.repeats ? " *" : "") + ", 100 000", choice,
+                 wideNs, soupReferenceNs);
   }
   context.basic3d.removeLimbMesh(kLimbObject, 0);
 
   MakeTerrain(context, kTerrain, kTerrainTiles);
   const std::string terrainScene = Count(kTerrainTiles) + " x " + Count(kTerrainTiles) + " tiles";
   const int terrainTriangles = 2 * kTerrainTiles * kTerrainTiles;
-  const Choice terrain = MeasureChoice(context, "ZR INTERSECT MATRIX", segments, [&] {
-    return OverSegments([](const Segment& s) {
-      return ZR_Matrix_IntersectMatrix(kTerrain, s.from.x, s.from.y, s.from.z, s.to.x, s.to.y,
-                                       s.to.z);
-    });
-  });
-  const double terrainWideNs =
-      terrain.timing.a.median * 1e9 / (double(segments) * terrainTriangles);
-  const double terrainReferenceNs =
-      ReferenceNs(context, TerrainTriangles(context.runtime, kTerrain));
-  table.Row({"ZR INTERSECT MATRIX", terrainScene, Fixed(PerUnitUs(terrain.timing.a, segments), 0),
-             Fixed(PerUnitUs(terrain.timing.b, segments), 0), Fixed(terrain.timing.ratio, 2) + "x",
-             Fixed(terrainWideNs, 1), Fixed(terrainWideNs / soupReferenceNs, 2) + "x",
-             Fixed(terrainReferenceNs, 1), Fixed(terrainWideNs / terrainReferenceNs, 2) + "x"});
+  struct Kind {
+    const char* name;
+    const std::vector<Segment>& segments;
+  };
+  const Kind kinds[] = {{"crossing", crossing},
+                        {"feet", FeetSegments()},
+                        {"pick ray", PickRaySegments()},
+                        {"bullet", BulletSegments()}};
+  double terrainWideNs = 0.0;
+  for (const Kind& kind : kinds) {
+    const Choice terrain =
+        MeasureChoice(context, std::string("ZR INTERSECT MATRIX, ") + kind.name,
+                      int(kind.segments.size()), true, [&] {
+                        return OverSegments(kind.segments, [](const Segment& s) {
+                          return ZR_Matrix_IntersectMatrix(kTerrain, s.from.x, s.from.y, s.from.z,
+                                                           s.to.x, s.to.y, s.to.z);
+                        });
+                      });
+    const double wideNs = terrain.UsPerUnit(0) * 1e3 / terrainTriangles;
+    if (kind.segments.data() == crossing.data()) terrainWideNs = wideNs;
+    AddChoiceRow(&table, "ZR INTERSECT MATRIX", terrainScene + ", " + kind.name, terrain, wideNs,
+                 soupReferenceNs);
+  }
 
   constexpr int kTerrainPointsPerSide = 4;
-  const Choice terrainPick =
-      MeasureChoice(context, "ZR PICK MATRIX", kTerrainPointsPerSide * kTerrainPointsPerSide, [&] {
+  const Choice terrainPick = MeasureChoice(
+      context, "ZR PICK MATRIX", kTerrainPointsPerSide * kTerrainPointsPerSide, true, [&] {
         return OverScreen(kTerrainPointsPerSide, [](int x, int y) {
           return ZR_Matrix_PickMatrix(kPickCamera, x, y, kTerrain, kTerrain);
         });
       });
-  table.Row({"ZR PICK MATRIX", terrainScene + ", camera " + Count(kPickCamera),
-             Fixed(PerUnitUs(terrainPick.timing.a, terrainPick.units), 0),
-             Fixed(PerUnitUs(terrainPick.timing.b, terrainPick.units), 0),
-             Fixed(terrainPick.timing.ratio, 2) + "x", "", "", "", ""});
+  AddChoiceRow(&table, "ZR PICK MATRIX", terrainScene + ", camera " + Count(kPickCamera),
+               terrainPick, 0.0, soupReferenceNs);
   context.matrix.remove(kTerrain);
 
   constexpr int kSpheresPerSide = 8;
@@ -173,30 +225,28 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
   MakeSphereGrid(context, kSphereObject, kSpheresPerSide);
   const int limbs = kSpheresPerSide * kSpheresPerSide;
   const Choice limbPick =
-      MeasureChoice(context, "ZR PICK LIMB", kLimbPointsPerSide * kLimbPointsPerSide, [&] {
+      MeasureChoice(context, "ZR PICK LIMB", kLimbPointsPerSide * kLimbPointsPerSide, false, [&] {
         return OverScreen(kLimbPointsPerSide, [&](int x, int y) {
           return ZR_Basic3D_PickLimb(0, x, y, kSphereObject, 0, limbs - 1);
         });
       });
-  table.Row({"ZR PICK LIMB",
-             Count(limbs) + " limbs of " + Count(kSphereTriangles) + " triangles, camera 0",
-             Fixed(PerUnitUs(limbPick.timing.a, limbPick.units), 1),
-             Fixed(PerUnitUs(limbPick.timing.b, limbPick.units), 1),
-             Fixed(limbPick.timing.ratio, 2) + "x", "", "", "", ""});
+  AddChoiceRow(&table, "ZR PICK LIMB",
+               Count(limbs) + " limbs of " + Count(kSphereTriangles) + " triangles, camera 0",
+               limbPick, 0.0, soupReferenceNs);
   table.Print();
   std::printf(
-      "  us per call or per pick; soup MT: Moller-Trumbore per triangle on the soup above (%s ns, "
-      "its lowest figure); same-tri MT: its nearest-hit rule over the same triangles and "
-      "segments; * the mesh repeats its triangles\n",
+      "  soup MT: Moller-Trumbore per triangle on the soup above (%s ns, its lowest figure); "
+      "* the mesh repeats its triangles\n",
       Fixed(soupReferenceNs, 1).c_str());
   UnbindHost();
 
+  const size_t scalarColumn = columns.size() - 2;
+  const double pickRatio = terrainPick.UsPerUnit(0) / terrainPick.UsPerUnit(scalarColumn);
   context.goals.push_back(
       {"ZR INTERSECT MATRIX at most 0.5x Moller-Trumbore per triangle (on the soup)",
        terrainWideNs <= 0.5 * soupReferenceNs,
-       Fixed(terrainWideNs / soupReferenceNs, 2) + "x at " + terrainScene + "; " +
-           Fixed(terrainWideNs / terrainReferenceNs, 2) +
-           "x Moller-Trumbore over the same triangles"});
+       Fixed(terrainWideNs / soupReferenceNs, 2) + "x at " + terrainScene +
+           " on the crossing segments"});
   context.goals.push_back(
       {"ZR INTERSECT LIMB beyond its offset-map host call at most 0.5x Moller-Trumbore per "
        "triangle (on the soup)",
@@ -205,7 +255,7 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
            Fixed(host.offsetMapNs, 1) + " ns"});
   context.goals.push_back(
       {"ZR PICK MATRIX on " + terrainScene + " at most a third of the scalar path's time",
-       terrainPick.timing.ratio <= 1.0 / 3.0, Fixed(terrainPick.timing.ratio, 2) + "x"});
+       pickRatio <= 1.0 / 3.0, Fixed(pickRatio, 2) + "x"});
 }
 
 }  // namespace bench

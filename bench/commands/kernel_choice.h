@@ -1,5 +1,5 @@
-// The commands with the 4-wide kernel and with the scalar kernel, in the same process on the
-// same scenes, against the Moller-Trumbore reference per triangle.
+// The commands with each kernel (and the terrain's without its early-out), in the same process
+// on the same scenes, against the Moller-Trumbore reference per triangle.
 #pragma once
 
 #include "bench/commands/bench_context.h"

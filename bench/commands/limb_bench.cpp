@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "bench/commands/floors.h"
 #include "bench/commands/intersection_figures.h"
 #include "bench/commands/screen_picks.h"
 
@@ -51,6 +52,57 @@ CallCosts MeasureCallCosts(Context& context, IntersectLimb intersect) {
   return costs;
 }
 
+// The command against its floor (the offset-map call and the three vertex reads of each
+// triangle), timed in turns, in every form at the two largest sizes.
+void BenchLimbFloor(Context& context, IntersectLimb intersect) {
+  const auto offsetMap = context.runtime.ModuleExport<OffsetMapFunction>(
+      host::kBasic3D, "?GetFVFValueOffsetMap@@YA_NKPAUsOffsetMap@@@Z");
+  Table table(
+      "ZR INTERSECT LIMB against its floor: per triangle the offset-map host call and the three "
+      "vertex reads through the map, timed in turns with the command, 8 segments",
+      {"mesh", "triangles", "us per call", "floor us", "/ floor", "beyond floor ns/tri"});
+  const std::vector<Segment>& segments = CrossingSegments();
+  double worst = 0.0;
+  std::string worstMesh;
+  for (MeshForm form : kForms) {
+    for (int size : {100000, 400000}) {
+      const LimbMesh mesh = MakeLimbMesh(form, size);
+      SetMesh(context, kLimbObject, 0, mesh);
+      const std::vector<uint32_t> numbers = VertexNumbersOf(mesh);
+      const unsigned long before = host::AllocationCount();
+      const PairTiming timing = MeasurePair(
+          [&] {
+            for (const Segment& s : segments) sink = sink + Intersect(intersect, 0, s);
+          },
+          [&] {
+            for (size_t s = 0; s < segments.size(); ++s) {
+              sink = sink + double(ReadLimbAsTheCommandDoes(offsetMap, mesh, numbers));
+            }
+          },
+          context.plan);
+      context.BookAllocations("ZR INTERSECT LIMB", host::AllocationCount() - before);
+      const double perCall = timing.a.median / double(segments.size());
+      const double perPass = timing.b.median / double(segments.size());
+      const std::string label = std::string(NameOf(form)) + (mesh.repeats ? " *" : "");
+      table.Row({label, Count(size), Fixed(perCall * 1e6, 0), Fixed(perPass * 1e6, 0),
+                 Fixed(timing.ratio, 2) + "x", Fixed((perCall - perPass) * 1e9 / size, 1)});
+      if (timing.ratio > worst) {
+        worst = timing.ratio;
+        worstMesh = label + " of " + Count(size);
+      }
+    }
+  }
+  context.basic3d.removeLimbMesh(kLimbObject, 0);
+  table.Print();
+  context.goals.push_back(
+      {"ZR INTERSECT LIMB within 1.3x its floor (host call and vertex reads) in every form",
+       worst <= 1.3,
+       Fixed(worst, 2) + "x at the most (" + worstMesh + ")" +
+           (worst <= 1.3 ? ""
+                         : "; beyond the floor: the kernel, the stores into the batch and the "
+                           "index and bound checks")});
+}
+
 }  // namespace
 
 void SetMesh(const Context& context, int object, int limb, const LimbMesh& mesh) {
@@ -87,8 +139,8 @@ void BenchIntersectLimb(Context& context, const HostCosts& host) {
   const CallCosts costs = MeasureCallCosts(context, intersect);
 
   Table table = IntersectionTable(
-      "ZR INTERSECT LIMB: one limb, 8 segments across it, against the bare kernel (RayTriangleTest "
-      "with the nearest-hit rule over the same triangles)");
+      "ZR INTERSECT LIMB: one limb, 8 segments across it, against the kernel it runs (the "
+      "nearest-hit rule over the same triangles in batches of eight)");
   std::vector<std::string> overheads;
   bool anyRepeats = false;
   for (MeshForm form : kForms) {
@@ -109,13 +161,7 @@ void BenchIntersectLimb(Context& context, const HostCosts& host) {
     overheads.push_back(std::string(NameOf(form)) + ": " + Fixed(overheadNs, 1) +
                         " ns per triangle beyond the kernel at " + Count(largest.triangles) +
                         " triangles");
-    AddKernelGoals(&context, std::string("ZR INTERSECT LIMB, ") + NameOf(form), bySize,
-                   Fixed(overheadNs, 1) +
-                       " ns per triangle beyond the kernel: the host call to Basic3D's "
-                       "offset-map function made for every triangle (" +
-                       Fixed(host.offsetMapNs, 1) +
-                       " ns alone), the vertex reads that wait for the map it fills, the "
-                       "index and bound checks");
+    AddLinearGoal(&context, std::string("ZR INTERSECT LIMB, ") + NameOf(form), bySize);
   }
   context.basic3d.removeLimbMesh(kLimbObject, 0);
   table.Print();
@@ -134,6 +180,7 @@ void BenchIntersectLimb(Context& context, const HostCosts& host) {
       "own) besides the kernel\n",
       costs.basic3dCallsPerTriangle, Fixed(host.offsetMapNs, 1).c_str());
   for (const std::string& line : overheads) std::printf("  %s\n", line.c_str());
+  BenchLimbFloor(context, intersect);
 }
 
 void BenchPickLimb(Context& context) {

@@ -146,15 +146,12 @@ LimbMesh MakeLimbMesh(MeshForm form, int triangles) {
   return mesh;
 }
 
-std::vector<Triangle> TrianglesOf(const LimbMesh& mesh) {
-  const auto position = [&mesh](uint32_t k) {
-    return Vec3f{mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]};
-  };
+std::vector<uint32_t> VertexNumbersOf(const LimbMesh& mesh) {
   const uint16_t* index = mesh.indices.data();
   const auto count = uint32_t(mesh.primitiveCount);
   const bool direct = mesh.primitiveType == kList && 3 * count <= mesh.vertexCount();
-  std::vector<Triangle> triangles;
-  triangles.reserve(count);
+  std::vector<uint32_t> numbers;
+  numbers.reserve(3 * size_t(count));
   for (uint32_t i = 0; i < count; ++i) {
     std::array<uint32_t, 3> k = {};
     if (direct) {
@@ -168,7 +165,20 @@ std::vector<Triangle> TrianglesOf(const LimbMesh& mesh) {
     } else {
       k = {index[i + 1], index[i + 2], index[0]};
     }
-    triangles.push_back({position(k[0]), position(k[1]), position(k[2])});
+    numbers.insert(numbers.end(), k.begin(), k.end());
+  }
+  return numbers;
+}
+
+std::vector<Triangle> TrianglesOf(const LimbMesh& mesh) {
+  const auto position = [&mesh](uint32_t k) {
+    return Vec3f{mesh.vertices[3 * k], mesh.vertices[3 * k + 1], mesh.vertices[3 * k + 2]};
+  };
+  const std::vector<uint32_t> numbers = VertexNumbersOf(mesh);
+  std::vector<Triangle> triangles;
+  triangles.reserve(numbers.size() / 3);
+  for (size_t i = 0; i < numbers.size(); i += 3) {
+    triangles.push_back({position(numbers[i]), position(numbers[i + 1]), position(numbers[i + 2])});
   }
   return triangles;
 }

@@ -27,6 +27,9 @@ struct LimbMesh {
 
 LimbMesh MakeLimbMesh(MeshForm form, int triangles);
 
+// The three vertex numbers of each triangle in the host's order, each form by its own numbering.
+std::vector<uint32_t> VertexNumbersOf(const LimbMesh& mesh);
+
 // The mesh's triangles in the host's order, each form read by its own vertex numbering.
 std::vector<Triangle> TrianglesOf(const LimbMesh& mesh);
 

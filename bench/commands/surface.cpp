@@ -23,4 +23,47 @@ const std::vector<Segment>& CrossingSegments() {
   return segments;
 }
 
+namespace {
+
+struct GroundPoint {
+  float x, z;
+};
+
+constexpr GroundPoint kGroundPoints[] = {{-30, -20}, {-10, 25}, {5, 5},    {22, -35},
+                                         {40, 10},   {-40, 40}, {15, -10}, {-3, -45}};
+
+template <class Make>
+std::vector<Segment> AtGroundPoints(Make make) {
+  std::vector<Segment> segments;
+  for (const GroundPoint& p : kGroundPoints)
+    segments.push_back(make(p.x, SurfaceHeight(p.x, p.z), p.z));
+  return segments;
+}
+
+}  // namespace
+
+const std::vector<Segment>& FeetSegments() {
+  static const std::vector<Segment> segments = AtGroundPoints([](float x, float y, float z) {
+    return Segment{{x, y + 3, z}, {x, y - 3, z}};
+  });
+  return segments;
+}
+
+const std::vector<Segment>& PickRaySegments() {
+  static const std::vector<Segment> segments = AtGroundPoints([](float x, float y, float z) {
+    const Vec3f eye = {0, 60, -90};
+    const Vec3f d = {x - eye.x, y - eye.y, z - eye.z};
+    const float scale = 500.0f / std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    return Segment{eye, {eye.x + d.x * scale, eye.y + d.y * scale, eye.z + d.z * scale}};
+  });
+  return segments;
+}
+
+const std::vector<Segment>& BulletSegments() {
+  static const std::vector<Segment> segments = AtGroundPoints([](float x, float y, float z) {
+    return Segment{{x, y + 0.8f, z}, {x + 3.4f, y + 0.2f, z + 2.0f}};
+  });
+  return segments;
+}
+
 }  // namespace bench

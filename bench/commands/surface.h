@@ -20,4 +20,12 @@ struct Segment {
 
 const std::vector<Segment>& CrossingSegments();
 
+// The three segments a game casts at a terrain, eight of each at points spread over the surface:
+// a vertical "feet" segment from 3 units above the ground to 3 below it; a mouse-pick ray 500
+// units long from a camera above and behind the surface through the ground point; a bullet 4
+// units long, nearly level, just above the ground.
+const std::vector<Segment>& FeetSegments();
+const std::vector<Segment>& PickRaySegments();
+const std::vector<Segment>& BulletSegments();
+
 }  // namespace bench

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "bench/commands/floors.h"
 #include "bench/commands/intersection_figures.h"
 #include "bench/commands/screen_picks.h"
 #include "host/common/float_bits.h"
@@ -32,6 +33,95 @@ MatrixReader ReaderOf(const host::Runtime& runtime) {
           runtime.ModuleExport<void*(__cdecl*)(int)>(host::kMatrix, "?GetVertexData@@YAPAXH@Z"),
           runtime.ModuleExport<int(__cdecl*)(int)>(host::kMatrix, "?GetNumVertices@@YAHH@Z"),
           runtime.ModuleExport<bool(__cdecl*)(int)>(host::kMatrix, "?UnlockVertexData@@YA_NH@Z")};
+}
+
+// The matrix's vertex records, locked for the length of the reader's life.
+class LockedRecords {
+ public:
+  LockedRecords(const host::Runtime& runtime, int matrix)
+      : reader_(ReaderOf(runtime)), matrix_(matrix) {
+    reader_.lock(matrix);
+    records_ = reader_.vertexData(matrix);
+    count_ = reader_.vertexCount(matrix);
+  }
+  ~LockedRecords() { reader_.unlock(matrix_); }
+  LockedRecords(const LockedRecords&) = delete;
+  LockedRecords& operator=(const LockedRecords&) = delete;
+  const void* records() const { return records_; }
+  int count() const { return count_; }
+
+ private:
+  MatrixReader reader_;
+  int matrix_;
+  const void* records_ = nullptr;
+  int count_ = 0;
+};
+
+struct SegmentKind {
+  const char* name;
+  const std::vector<Segment>& (*segments)();
+  double goal;  // at most this many times the streaming floor
+};
+
+const SegmentKind kSegmentKinds[] = {{"feet (vertical)", FeetSegments, 2.0},
+                                     {"mouse-pick ray", PickRaySegments, 3.0},
+                                     {"bullet", BulletSegments, 2.0}};
+
+// The command on each kind of segment against the streaming floor, timed in turns, and its
+// results against the bare kernel's.
+void BenchAgainstFloor(Context& context, IntersectMatrix intersect, int matrix, int tiles,
+                       Table* table) {
+  const BareTriangles bare = BareTrianglesOf(TerrainTriangles(context.runtime, matrix));
+  const auto getPickPoly = context.Command<GetPickPoly>("ZR_GetPickPoly");
+  const std::string scene = Count(tiles) + " x " + Count(tiles) + " tiles";
+  for (const SegmentKind& kind : kSegmentKinds) {
+    const std::vector<Segment>& segments = kind.segments();
+    int hit = 0;
+    for (size_t s = 0; s < segments.size(); ++s) {
+      const Segment& g = segments[s];
+      const double distance =
+          intersect(matrix, g.from.x, g.from.y, g.from.z, g.to.x, g.to.y, g.to.z);
+      const int polyNumber = getPickPoly();
+      const Vec3f vector = {g.to.x - g.from.x, g.to.y - g.from.y, g.to.z - g.from.z};
+      const NearestHit expected =
+          NearestHitAsCommandsDo(bare, g.from, vector, InsideTest::HorizontalEdgeTest);
+      if (distance != double(NearestHitDistance(expected)) || polyNumber != expected.polyNumber) {
+        context.WrongResult("ZR INTERSECT MATRIX on " + scene + ", " + kind.name + " " +
+                            std::to_string(s));
+      }
+      hit += distance > 0.0;
+    }
+    const LockedRecords records(context.runtime, matrix);
+    const unsigned long before = host::AllocationCount();
+    const PairTiming timing = MeasurePair(
+        [&] {
+          for (const Segment& g : segments) {
+            sink = sink + intersect(matrix, g.from.x, g.from.y, g.from.z, g.to.x, g.to.y, g.to.z);
+          }
+        },
+        [&] {
+          for (size_t s = 0; s < segments.size(); ++s) {
+            sink = sink + double(StreamRecords(records.records(), records.count()));
+          }
+        },
+        context.plan);
+    context.BookAllocations("ZR INTERSECT MATRIX", host::AllocationCount() - before);
+    const double perCall = timing.a.median / double(segments.size());
+    const double perPass = timing.b.median / double(segments.size());
+    table->Row({scene, kind.name, Count(hit) + " of " + Count(long(segments.size())),
+                Fixed(perCall * 1e6, 1), Fixed(perPass * 1e6, 1), Fixed(timing.ratio, 2) + "x",
+                Fixed(perCall * 1e9 / double(bare.triangles.size()), 2)});
+    const bool met = timing.ratio <= kind.goal;
+    context.goals.push_back(
+        {"ZR INTERSECT MATRIX on " + scene + ", " + kind.name + ": within " + Fixed(kind.goal, 0) +
+             "x the streaming floor",
+         met,
+         Fixed(timing.ratio, 2) + "x (" + Fixed(perCall * 1e6, 0) + " us against " +
+             Fixed(perPass * 1e6, 0) + " us)" +
+             (met ? ""
+                  : "; the batches that the early-out cannot skip (those whose triangles lie in "
+                    "the segment's x-z box) each cost the whole 8-wide kernel")});
+  }
 }
 
 }  // namespace
@@ -87,7 +177,8 @@ void BenchTerrain(Context& context) {
   MakeTerrainCamera(context);
 
   Table intersections = IntersectionTable(
-      "ZR INTERSECT MATRIX: one terrain matrix, the same 8 segments, against the bare kernel");
+      "ZR INTERSECT MATRIX: one terrain matrix, the same 8 segments, against the kernel it runs "
+      "(with the early-out) over the same triangles");
   Table picks("ZR PICK MATRIX: camera " + Count(kPickCamera) +
                   " above the terrain looking down on it, " +
                   Count(kPointsPerSide * kPointsPerSide) + " screen points over 640 x 480",
@@ -117,9 +208,19 @@ void BenchTerrain(Context& context) {
   }
   intersections.Print();
   picks.Print();
-  AddKernelGoals(&context, "ZR INTERSECT MATRIX", bySize,
-                 "no host call per triangle; beyond the kernel each triangle reads three of the "
-                 "host's 36-byte records and adds the matrix's position to them");
+  AddLinearGoal(&context, "ZR INTERSECT MATRIX", bySize);
+
+  Table floors(
+      "ZR INTERSECT MATRIX against its floor: streaming the vertex records (one 16-byte load per "
+      "record, summed), timed in turns with the command, per call",
+      {"tiles", "segments", "hit", "us per call", "floor us", "/ floor", "ns per triangle"});
+  for (int tiles : {256, 1024}) {
+    ++matrix;
+    MakeTerrain(context, matrix, tiles);
+    BenchAgainstFloor(context, intersect, matrix, tiles, &floors);
+    context.matrix.remove(matrix);
+  }
+  floors.Print();
 }
 
 }  // namespace bench

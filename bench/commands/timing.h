@@ -3,6 +3,7 @@
 // best time per operation kept. The first, calibrating run also warms the caches.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace bench {
@@ -74,6 +75,24 @@ PairTiming MeasurePair(A&& a, B&& b, const TimingPlan& plan) {
     perB.push_back(RunSeconds(b, countB) / double(countB));
   }
   return SummarisePair(perA, countA, perB, countB);
+}
+
+// Several operations timed in turns, run for run, each summarised by its median and best run.
+template <class Operation>
+std::vector<Timing> MeasureTurns(std::vector<Operation>& operations, const TimingPlan& plan) {
+  std::vector<long long> counts;
+  for (Operation& operation : operations) counts.push_back(Calibrate(operation, plan));
+  std::vector<std::vector<double>> perOperation(operations.size());
+  for (int run = 0; run < plan.runs; ++run) {
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+      perOperation[i].push_back(RunSeconds(operations[i], counts[i]) / double(counts[i]));
+    }
+  }
+  std::vector<Timing> timings;
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    timings.push_back(Summarise(perOperation[i], counts[i]));
+  }
+  return timings;
 }
 
 }  // namespace bench

@@ -79,10 +79,14 @@ HostCameraData* DefaultCamera() {
   return Find(0);
 }
 
-// Camera 0 exists as soon as the module is loaded.
-[[maybe_unused]] const HostCameraData* const initialCamera = DefaultCamera();
+// Camera 0 exists as soon as the module is loaded, with the display size of a Setup module loaded
+// before it.
+[[maybe_unused]] const HostCameraData* const initialCamera =
+    (ResolveDisplayPeers(), DefaultCamera());
 
 }  // namespace
+
+extern "C" void __cdecl HostModule_ResolvePeers() { ResolveDisplayPeers(); }
 
 extern "C" void* __cdecl CameraGetInternalData(int camera) { return Find(camera); }
 

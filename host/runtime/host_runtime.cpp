@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/runtime/allocation_count.h"
 #include "host/runtime/binding_watch.h"
@@ -21,6 +22,17 @@ constexpr ModuleFile kModuleFiles[] = {
     {kVectors, "dbprovectorsdebug.dll"}, {kBasic3D, "dbprobasic3ddebug.dll"},
     {kMatrix, "dbpromatrixdebug.dll"},
 };
+
+// Lets every loaded module resolve its peers' functions anew, once the set of modules changed.
+void ResolvePeers(const HMODULE (&modules)[5]) {
+  for (HMODULE module : modules) {
+    if (module == nullptr) continue;
+    FARPROC address = GetProcAddress(module, "HostModule_ResolvePeers");
+    void(__cdecl * resolve)() = nullptr;
+    std::memcpy(&resolve, &address, sizeof resolve);
+    if (resolve != nullptr) resolve();
+  }
+}
 
 int IndexOf(ModuleBit bit) {
   for (int i = 0; i < 5; ++i) {
@@ -48,6 +60,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
     modules_[i] = LoadLibraryA(path.c_str());
     if (modules_[i] == nullptr) error_ += "cannot load " + path + "\n";
   }
+  ResolvePeers(modules_);
 
   auto named = [&](ModuleBit bit) {
     return (options.coreDataModules & bit) != 0 ? module(bit) : nullptr;
@@ -94,6 +107,7 @@ void Runtime::ReleaseModule(ModuleBit which) {
   if (i < 0 || modules_[i] == nullptr) return;
   FreeLibrary(modules_[i]);
   modules_[i] = nullptr;
+  ResolvePeers(modules_);
 }
 
 void Runtime::Bind() {

@@ -46,13 +46,24 @@ glm::vec3 TransformCoord(const glm::vec3& p, const glm::mat4& m) {
   return glm::vec3(r) / r.w;
 }
 
-const float* CurrentCameraRecord() {
-  auto current =
+void*(__cdecl* currentCameraRecord)() = nullptr;  // the Camera module's, once resolved
+
+void ResolvePeers() {
+  currentCameraRecord =
       FindPeerFunction<void*(__cdecl*)()>("dbprocameradebug.dll", "HostCamera_CurrentRecord");
-  return current != nullptr ? static_cast<const float*>(current()) : nullptr;
+  ResolveDisplayPeers();
+}
+
+[[maybe_unused]] const bool resolvedAtLoad = (ResolvePeers(), true);
+
+const float* CurrentCameraRecord() {
+  return currentCameraRecord != nullptr ? static_cast<const float*>(currentCameraRecord())
+                                        : nullptr;
 }
 
 }  // namespace
+
+extern "C" void __cdecl HostModule_ResolvePeers() { ResolvePeers(); }
 
 extern "C" int __cdecl VectorsMakeVector3(int id) { return Make(id, 3); }
 

@@ -1,7 +1,7 @@
-// The 4-wide kernel and the batched nearest-hit rule against the scalar kernel, bit for bit:
-// every lane's verdict, q, normal and plane constant, and every search's kept triangle, on a
-// table of tricky triangles and on random soups of every size. Built natively and for 32-bit
-// Windows with the DLL's flags.
+// The 4-wide SSE2 and 8-wide AVX kernels and the batched nearest-hit rule against the scalar
+// kernel, bit for bit: every lane's verdict, q, normal and plane constant, and every search's kept
+// triangle, on a table of tricky triangles and on random soups of every size. Built natively and
+// for 32-bit Windows with the DLL's flags.
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "picking/ray_triangle_x4.h"
 #include "picking/triangle_batch.h"
 #include "tests/native/ray_triangle_cases.h"
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/vector_kernels.h"
 
 namespace {
 
@@ -41,18 +41,12 @@ struct Probe {
   float best;
 };
 
-// Every lane of a batch of four against RayTriangleTest on that lane's triangle.
-void ExpectLanesMatchScalar(const Probe& probe, const Triangle (&lanes)[kBatchWidth],
-                            InsideTest form, const std::string& label) {
-  TriangleBatch batch = {};
+// One vector kernel's verdicts and results against RayTriangleTest on each lane's triangle.
+void ExpectHitsMatchScalar(const Probe& probe, const Triangle (&lanes)[kBatchWidth],
+                           InsideTest form, unsigned hitLanes, const BatchHits& hits,
+                           const std::string& label) {
   for (int lane = 0; lane < kBatchWidth; ++lane) {
-    AddToBatch(&batch, lane, lanes[lane].a, lanes[lane].b, lanes[lane].c);
-  }
-  BatchHits hits;
-  const unsigned hitLanes =
-      RayTriangleTestX4(probe.start, probe.segment, batch, form, probe.best, &hits);
-  for (int lane = 0; lane < kBatchWidth; ++lane) {
-    SCOPED_TRACE(label + " " + FormName(form) + " lane " + std::to_string(lane));
+    SCOPED_TRACE(label + " lane " + std::to_string(lane));
     TriangleHit hit;
     const bool scalar = RayTriangleTest(probe.start, probe.segment, lanes[lane].a, lanes[lane].b,
                                         lanes[lane].c, form, probe.best, &hit);
@@ -63,6 +57,24 @@ void ExpectLanesMatchScalar(const Probe& probe, const Triangle (&lanes)[kBatchWi
     EXPECT_EQ(Bits(hits.normalY[lane]), Bits(hit.normal.y));
     EXPECT_EQ(Bits(hits.normalZ[lane]), Bits(hit.normal.z));
     EXPECT_EQ(Bits(hits.planeD[lane]), Bits(hit.planeD));
+  }
+}
+
+// Every lane of a full batch against RayTriangleTest on that lane's triangle, with each vector
+// kernel.
+void ExpectLanesMatchScalar(const Probe& probe, const Triangle (&lanes)[kBatchWidth],
+                            InsideTest form, const std::string& label) {
+  TriangleBatch batch = {};
+  for (int lane = 0; lane < kBatchWidth; ++lane) {
+    AddToBatch(&batch, lane, lanes[lane].a, lanes[lane].b, lanes[lane].c);
+  }
+  for (const VectorKernel& kernel : VectorKernels()) {
+    BatchHits hits;
+    const unsigned hitLanes =
+        kernel.test(probe.start, probe.segment, batch, form, probe.best, &hits);
+    ExpectHitsMatchScalar(probe, lanes, form, hitLanes, hits,
+                          label + " " + kernel.name + " " + FormName(form));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
@@ -115,11 +127,18 @@ std::vector<Probe> TrickyProbes() {
   return probes;
 }
 
-TEST(RayTriangleX4, TrickyTrianglesInEveryLaneGiveTheScalarBits) {
+// The AVX check that chooses the kernel at load, against the compiler runtime's own (which also
+// asks XGETBV whether the operating system saves the upper halves).
+TEST(ProcessorFeatures, AvxAsTheCompilerRuntimeReportsIt) {
+  __builtin_cpu_init();
+  EXPECT_EQ(ProcessorHasAvx(), __builtin_cpu_supports("avx") != 0);
+}
+
+TEST(VectorKernels, TrickyTrianglesInEveryLaneGiveTheScalarBits) {
   const std::vector<Triangle> triangles = TrickyTriangles();
   const std::vector<Probe> probes = TrickyProbes();
   for (size_t p = 0; p < probes.size(); ++p) {
-    // Each triangle visits every lane, beside three others.
+    // Each triangle visits every lane, beside seven others.
     for (size_t first = 0; first < triangles.size(); ++first) {
       Triangle lanes[kBatchWidth];
       for (int lane = 0; lane < kBatchWidth; ++lane) {
@@ -133,7 +152,7 @@ TEST(RayTriangleX4, TrickyTrianglesInEveryLaneGiveTheScalarBits) {
   }
 }
 
-TEST(RayTriangleX4, EveryCaseHitsInItsLaneAsTheTableSays) {
+TEST(VectorKernels, EveryCaseHitsInItsLaneAsTheTableSays) {
   for (const RayTriangleCase& c : kRayTriangleCases) {
     for (InsideTest form : kForms) {
       if (!(c.forms & (form == InsideTest::SpatialEdgeTest ? kSpatial : kHorizontal))) continue;
@@ -146,16 +165,18 @@ TEST(RayTriangleX4, EveryCaseHitsInItsLaneAsTheTableSays) {
               k == lane ? c.triangle : Triangle{{90, 90, 90}, {91, 90, 90}, {90, 91, 90}};
           AddToBatch(&batch, k, t.a, t.b, t.c);
         }
-        BatchHits hits;
-        const unsigned hitLanes =
-            RayTriangleTestX4(c.start, SegmentOf(c), batch, form, c.best, &hits);
-        ASSERT_EQ(hitLanes, c.hit ? 1u << lane : 0u);
-        if (!c.hit) continue;
-        EXPECT_EQ(hits.q[lane], c.q);
-        EXPECT_EQ(hits.normalX[lane], c.normal.x);
-        EXPECT_EQ(hits.normalY[lane], c.normal.y);
-        EXPECT_EQ(hits.normalZ[lane], c.normal.z);
-        EXPECT_EQ(hits.planeD[lane], c.planeD);
+        for (const VectorKernel& kernel : VectorKernels()) {
+          SCOPED_TRACE(kernel.name);
+          BatchHits hits;
+          const unsigned hitLanes = kernel.test(c.start, SegmentOf(c), batch, form, c.best, &hits);
+          ASSERT_EQ(hitLanes, c.hit ? 1u << lane : 0u);
+          if (!c.hit) continue;
+          EXPECT_EQ(hits.q[lane], c.q);
+          EXPECT_EQ(hits.normalX[lane], c.normal.x);
+          EXPECT_EQ(hits.normalY[lane], c.normal.y);
+          EXPECT_EQ(hits.normalZ[lane], c.normal.z);
+          EXPECT_EQ(hits.planeD[lane], c.planeD);
+        }
       }
     }
   }
@@ -167,7 +188,7 @@ float AnyFloat(Random* random) { return FromBits(std::uint32_t(NextBits(random))
 // Quarters from -32 to 32: many exact hits on edges and vertices, t of 0 and 1, and ties.
 float SmallQuarter(Random* random) { return float(std::int8_t(NextBits(random))) * 0.25f; }
 
-TEST(RayTriangleX4, RandomLanesGiveTheScalarBits) {
+TEST(VectorKernels, RandomLanesGiveTheScalarBits) {
   Random random = {0xB47C4};
   for (int round = 0; round < 20000; ++round) {
     const int kind = round % 3;
@@ -207,7 +228,7 @@ TEST(RayTriangleX4, RandomLanesGiveTheScalarBits) {
   }
 }
 
-TEST(RayTriangleX4, RandomNeedlesGiveTheScalarBits) {
+TEST(VectorKernels, RandomNeedlesGiveTheScalarBits) {
   Random random = {0x2EED1E};
   for (int round = 0; round < 20000; ++round) {
     // Aimed near lane 0's short edge; the other lanes hold needles of their own.
@@ -249,7 +270,8 @@ std::vector<std::vector<Triangle>> FiniteBatches() {
   const Triangle plane[] = {{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}},
                             {{-1, 0, -1}, {1, 0, 1}, {1, 0, -1}}};
   std::vector<std::vector<Triangle>> batches;
-  for (size_t i = 0; i < 12; i += kBatchWidth) batches.push_back({box + i, box + i + kBatchWidth});
+  batches.push_back({box, box + kBatchWidth});
+  batches.push_back({box + 12 - kBatchWidth, box + 12});
   batches.push_back({plane, plane + 2});
   batches.push_back({box[0]});
   Random random = {0xF1A6};
@@ -277,9 +299,9 @@ const Probe kFiniteProbes[] = {
 };
 
 // The scalar kernel stops at the parallel, range and distance tests before it divides or
-// multiplies by t; the 4-wide kernel must not raise in its other lanes what the scalar kernel
+// multiplies by t; a vector kernel must not raise in its other lanes what the scalar kernel
 // never computes, for then a program that unmasks the exceptions would trap in the plug-in.
-TEST(RayTriangleX4, RaisesNoInvalidOrDivideByZeroThatTheScalarKernelDoesNot) {
+TEST(VectorKernels, RaiseNoInvalidOrDivideByZeroThatTheScalarKernelDoesNot) {
   const unsigned saved = _mm_getcsr();
   for (const std::vector<Triangle>& lanes : FiniteBatches()) {
     TriangleBatch batch = {};
@@ -294,13 +316,16 @@ TEST(RayTriangleX4, RaisesNoInvalidOrDivideByZeroThatTheScalarKernelDoesNot) {
             RayTriangleTest(probe.start, probe.segment, t.a, t.b, t.c, form, probe.best, &hit);
           }
         });
-        const unsigned fourWide = InvalidOrDivideByZeroRaisedBy([&] {
-          BatchHits hits;
-          RayTriangleTestX4(probe.start, probe.segment, batch, form, probe.best, &hits);
-        });
         _mm_setcsr(saved);
         ASSERT_EQ(scalar, 0u) << FormName(form);
-        ASSERT_EQ(fourWide, 0u) << FormName(form);
+        for (const VectorKernel& kernel : VectorKernels()) {
+          const unsigned wide = InvalidOrDivideByZeroRaisedBy([&] {
+            BatchHits hits;
+            kernel.test(probe.start, probe.segment, batch, form, probe.best, &hits);
+          });
+          _mm_setcsr(saved);
+          ASSERT_EQ(wide, 0u) << kernel.name << " " << FormName(form);
+        }
       }
     }
   }
@@ -308,28 +333,30 @@ TEST(RayTriangleX4, RaisesNoInvalidOrDivideByZeroThatTheScalarKernelDoesNot) {
 
 // The same batches with the two exceptions unmasked, as a program may run: a trap would end
 // the test program.
-TEST(RayTriangleX4, RunsWithInvalidAndDivideByZeroUnmasked) {
+TEST(VectorKernels, RunWithInvalidAndDivideByZeroUnmasked) {
   const std::vector<std::vector<Triangle>> batches = FiniteBatches();
   const unsigned saved = _mm_getcsr();
-  int hits = 0;
-  _mm_setcsr((saved & ~unsigned(_MM_EXCEPT_MASK)) &
-             ~unsigned(_MM_MASK_INVALID | _MM_MASK_DIV_ZERO));
-  for (const std::vector<Triangle>& lanes : batches) {
-    TriangleBatch batch = {};
-    for (size_t lane = 0; lane < lanes.size(); ++lane) {
-      AddToBatch(&batch, int(lane), lanes[lane].a, lanes[lane].b, lanes[lane].c);
-    }
-    for (const Probe& probe : kFiniteProbes) {
-      for (InsideTest form : kForms) {
-        BatchHits found;
-        hits += __builtin_popcount(
-            RayTriangleTestX4(probe.start, probe.segment, batch, form, probe.best, &found) &
-            ((1u << batch.count) - 1));
+  for (const VectorKernel& kernel : VectorKernels()) {
+    int hits = 0;
+    _mm_setcsr((saved & ~unsigned(_MM_EXCEPT_MASK)) &
+               ~unsigned(_MM_MASK_INVALID | _MM_MASK_DIV_ZERO));
+    for (const std::vector<Triangle>& lanes : batches) {
+      TriangleBatch batch = {};
+      for (size_t lane = 0; lane < lanes.size(); ++lane) {
+        AddToBatch(&batch, int(lane), lanes[lane].a, lanes[lane].b, lanes[lane].c);
+      }
+      for (const Probe& probe : kFiniteProbes) {
+        for (InsideTest form : kForms) {
+          BatchHits found;
+          hits += __builtin_popcount(
+              kernel.test(probe.start, probe.segment, batch, form, probe.best, &found) &
+              ((1u << batch.count) - 1));
+        }
       }
     }
+    _mm_setcsr(saved);
+    EXPECT_GT(hits, 20) << kernel.name;
   }
-  _mm_setcsr(saved);
-  EXPECT_GT(hits, 20);
 }
 
 // The search that offering soup one triangle at a time gives.
@@ -343,7 +370,7 @@ NearestHit SequentialSearch(const Probe& probe, const std::vector<Triangle>& sou
   return search;
 }
 
-// The same search through batches of four, the last one short, with the kernel selected.
+// The same search through full batches, the last one short, with the kernel selected.
 NearestHit BatchedSearch(const Probe& probe, const std::vector<Triangle>& soup, InsideTest form,
                          TriangleKernel kernel) {
   SelectTriangleKernel(kernel);
@@ -371,13 +398,15 @@ void ExpectSameSearch(const NearestHit& batched, const NearestHit& sequential) {
   EXPECT_EQ(Bits(batched.planeD), Bits(sequential.planeD));
 }
 
-void ExpectBothKernelsMatchSequential(const Probe& probe, const std::vector<Triangle>& soup,
-                                      const std::string& label) {
+void ExpectEveryKernelMatchesSequential(const Probe& probe, const std::vector<Triangle>& soup,
+                                        const std::string& label) {
   for (InsideTest form : kForms) {
     SCOPED_TRACE(label + " " + FormName(form));
     const NearestHit sequential = SequentialSearch(probe, soup, form);
-    ExpectSameSearch(BatchedSearch(probe, soup, form, TriangleKernel::Sse2), sequential);
-    ExpectSameSearch(BatchedSearch(probe, soup, form, TriangleKernel::Scalar), sequential);
+    for (TriangleKernel kernel : BatchKernels()) {
+      SCOPED_TRACE(int(kernel));
+      ExpectSameSearch(BatchedSearch(probe, soup, form, kernel), sequential);
+    }
   }
 }
 
@@ -393,7 +422,7 @@ TEST(BatchedNearestHit, RandomSoupsOfEverySizeKeepTheSequentialHit) {
         soup.push_back({s.a, s.b, s.c});
       }
       const SegmentTriangle& aim = aims[size_t(round) % aims.size()];
-      ExpectBothKernelsMatchSequential(
+      ExpectEveryKernelMatchesSequential(
           {aim.start, aim.segment, 0}, soup,
           "size " + std::to_string(size) + " round " + std::to_string(round));
     }
@@ -415,7 +444,7 @@ TEST(BatchedNearestHit, StackedFloorsWithTiesKeepTheSequentialHit) {
         soup.push_back(reversed ? Triangle{{0, y, 0}, {0, y, 4}, {4, y, 0}}
                                 : Triangle{{0, y, 0}, {4, y, 0}, {0, y, 4}});
       }
-      ExpectBothKernelsMatchSequential(
+      ExpectEveryKernelMatchesSequential(
           probe, soup, "size " + std::to_string(size) + " round " + std::to_string(round));
     }
   }
@@ -425,7 +454,7 @@ TEST(BatchedNearestHit, TrickyTrianglesKeepTheSequentialHit) {
   const std::vector<Triangle> triangles = TrickyTriangles();
   const std::vector<Probe> probes = TrickyProbes();
   for (size_t p = 0; p < probes.size(); ++p) {
-    ExpectBothKernelsMatchSequential(probes[p], triangles, "probe " + std::to_string(p));
+    ExpectEveryKernelMatchesSequential(probes[p], triangles, "probe " + std::to_string(p));
   }
 }
 
@@ -436,7 +465,7 @@ TEST(BatchedNearestHit, PaddingLanesAreNeverKeptAndNumbersAreKept) {
   const Triangle nearFloor = {{0, 4, 0}, {4, 4, 0}, {0, 4, 4}};
   const Vec3f start = {1, 5, 1};
   const Vec3f segment = {0, -6, 0};
-  for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Scalar}) {
+  for (TriangleKernel kernel : BatchKernels()) {
     SelectTriangleKernel(kernel);
     TriangleBatch batch = {};
     for (int i = 0; i < kBatchWidth; ++i)

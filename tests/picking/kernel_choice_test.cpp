@@ -1,8 +1,9 @@
-// Both intersections and both picks give the same bits with the 4-wide kernel as with the
-// scalar kernel: run from the plug-in's own objects, whose kernel the test selects, on terrains
-// and limb meshes of every form whose triangle counts are not all multiples of four, with
-// repeated heights and copies of triangles for ties, and triangles that name missing vertices.
-// Also the SSE2 check that chooses the kernel at load, against Windows' own answer.
+// Both intersections and both picks give the same bits with the 8-wide AVX and the 4-wide SSE2
+// kernels as with the scalar kernel: run from the plug-in's own objects, whose kernel the test
+// selects, on terrains and limb meshes of every form whose triangle counts are not all multiples
+// of eight, with repeated heights and copies of triangles for ties, and triangles that name
+// missing vertices. Also the SSE2 and AVX checks that choose the kernel at load, against
+// Windows' own answers, and the choice they made.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "host/runtime/scene_api.h"
+#include "picking/crossing_box.h"
 #include "picking/pick_result.h"
 #include "picking/triangle_batch.h"
 #include "plugin/commands.h"
 #include "plugin/cpu_features.h"
 #include "plugin/host_binding.h"
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/vector_kernels.h"
 
 namespace {
 
@@ -30,27 +33,49 @@ struct Result {
 };
 
 template <class Command>
-Result Run(TriangleKernel kernel, Command command) {
+Result Run(TriangleKernel kernel, bool earlyOut, Command command) {
+  const TriangleKernel atLoad = SelectedTriangleKernel();
   SelectTriangleKernel(kernel);
+  UseTerrainEarlyOut(earlyOut);
   const double distance = command();
-  SelectTriangleKernel(TriangleKernel::Sse2);
+  UseTerrainEarlyOut(true);
+  SelectTriangleKernel(atLoad);
   Result result = {0, pickPolyRecord};
   std::memcpy(&result.distance, &distance, sizeof distance);
   return result;
 }
 
-// Runs command with each kernel; both must agree. Returns whether it hit.
+// Runs command with each kernel, each vector kernel with and without the terrain's early-out;
+// all must agree with the scalar kernel. Returns whether it hit.
 template <class Command>
 bool ExpectKernelsAgree(Command command, const std::string& label) {
-  const Result wide = Run(TriangleKernel::Sse2, command);
-  const Result scalar = Run(TriangleKernel::Scalar, command);
-  EXPECT_TRUE(wide == scalar) << label << ": polygon " << wide.poly.polyNumber << " against "
-                              << scalar.poly.polyNumber;
-  return wide.poly.polyNumber != 0;
+  const Result scalar = Run(TriangleKernel::Scalar, false, command);
+  for (const VectorKernel& kernel : VectorKernels()) {
+    for (bool earlyOut : {true, false}) {
+      const Result wide = Run(kernel.kernel, earlyOut, command);
+      EXPECT_TRUE(wide == scalar) << label << ", " << kernel.name
+                                  << (earlyOut ? " with" : " without") << " the early-out: polygon "
+                                  << wide.poly.polyNumber << " against " << scalar.poly.polyNumber;
+    }
+  }
+  return scalar.poly.polyNumber != 0;
 }
 
 TEST(ProcessorFeatures, Sse2AsWindowsReportsIt) {
   EXPECT_EQ(ProcessorHasSse2(), IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE) != 0);
+}
+
+// Windows reports AVX only where it saves the upper halves of the registers.
+TEST(ProcessorFeatures, AvxAsWindowsReportsIt) {
+  EXPECT_EQ(ProcessorHasAvx(), IsProcessorFeaturePresent(PF_AVX_INSTRUCTIONS_AVAILABLE) != 0);
+}
+
+// The objects' static constructor chose the kernel when this program started, as the DLL's does
+// when it is loaded.
+TEST(ProcessorFeatures, TheKernelChosenAtLoadIsTheWidestThatRuns) {
+  EXPECT_EQ(SelectedTriangleKernel(), ProcessorHasAvx()    ? TriangleKernel::Avx
+                                      : ProcessorHasSse2() ? TriangleKernel::Sse2
+                                                           : TriangleKernel::Scalar);
 }
 
 class KernelChoice : public ::testing::Test {
@@ -69,9 +94,11 @@ TEST_F(KernelChoice, TerrainIntersectionsAndPicksAgree) {
   const host::MatrixScene matrix = host::MatrixSceneOf(runtime_);
   ASSERT_EQ(matrix.make(1, 14.0f, 10.0f, 7, 5), 1);  // 70 triangles
   matrix.position(1, -7.0f, 0.5f, -5.0f);
+  float heights[6][8];
   for (int gz = 0; gz <= 5; ++gz) {
     for (int gx = 0; gx <= 7; ++gx) {
-      matrix.setHeight(1, gx, gz, float(NextBits(&random_) % 3) * 0.5f);  // flat runs, ties
+      heights[gz][gx] = float(NextBits(&random_) % 3) * 0.5f;  // flat runs, ties
+      matrix.setHeight(1, gx, gz, heights[gz][gx]);
     }
   }
   const host::CameraScene camera = host::CameraSceneOf(runtime_);
@@ -91,6 +118,32 @@ TEST_F(KernelChoice, TerrainIntersectionsAndPicksAgree) {
             return ZR_Matrix_IntersectMatrix(1, from.x, 4 + from.y, from.z, to.x, to.y - 4, to.z);
           },
           "count " + std::to_string(count) + " segment " + std::to_string(i));
+    }
+    // The segments a game uses and the edge cases of the early-out: vertical ones through grid
+    // corners and tile edges, along grid lines, from and to vertices, and short bullets.
+    for (int gz = 0; gz <= 5; ++gz) {
+      for (int gx = 0; gx <= 7; ++gx) {
+        const float x = -7.0f + 2.0f * float(gx);
+        const float z = -5.0f + 2.0f * float(gz);
+        const float height = 0.5f + heights[gz][gx];
+        const Vec3f nudge = UniformPoint(&random_, -0.01f, 0.01f);
+        const auto segment = [&](Vec3f from, Vec3f to, const char* kind) {
+          hits += ExpectKernelsAgree(
+              [&] {
+                return ZR_Matrix_IntersectMatrix(1, from.x, from.y, from.z, to.x, to.y, to.z);
+              },
+              std::string(kind) + " at corner " + std::to_string(gx) + ", " + std::to_string(gz));
+        };
+        segment({x, 5, z}, {x, -5, z}, "feet through a corner");
+        segment({x + 1, 5, z}, {x + 1, -5, z}, "feet on a tile edge");
+        segment({x + nudge.x, 5, z + nudge.z}, {x + nudge.x, -5, z + nudge.z},
+                "feet near a corner");
+        segment({x, height, z}, {x + 2, height - 1, z + 2}, "from a vertex");
+        segment({x - 3, height + 2, z - 1}, {x, height, z}, "to a vertex");
+        segment({x - 1, height + 0.1f, z}, {x + 3, height - 0.1f, z}, "grazing along a grid line");
+        segment({x + nudge.x, height + 0.3f, z + nudge.z}, {x + 0.5f, height - 0.2f, z + 0.25f},
+                "bullet");
+      }
     }
     for (int x = 0; x < 640; x += 37) {
       for (int y = 0; y < 480; y += 41) {

@@ -1,0 +1,37 @@
+// The terrain's early-out: a test that the horizontal inside test rejects a triangle's crossing,
+// made before the exact arithmetic that finds the crossing, and only where that is certain, so
+// that no result changes. Used with the vector kernels, on whole batches.
+#pragma once
+
+#include "picking/triangle_batch.h"
+
+// Below this, in x and z, no edge value of the horizontal inside test can overflow.
+constexpr float kCrossingBoxLimit = 0x1p60f;
+
+// The x-z box that holds every crossing point the kernels can compute on a segment; usable only
+// when everything in it is finite and below kCrossingBoxLimit.
+struct CrossingBox {
+  float xLow, xHigh, zLow, zHigh;
+  bool usable;
+};
+
+CrossingBox CrossingBoxOf(const Vec3f& start, const Vec3f& segment);
+
+// The lanes of batch, as bits, for which HorizontalEdgeTest rejects every point of box: eight
+// lanes at once with the AVX kernel, four at a time with SSE2 otherwise.
+unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box);
+
+// Whether the early-out is worth its cost on a grid that spans (x0, z0) to (x1, z1): each batch
+// it cannot skip costs it about half the 8-wide kernel's time, so it pays only where the box
+// covers a small part of the grid. A box of no area (a vertical segment, or one along a grid
+// line) always pays.
+bool EarlyOutPays(const CrossingBox& box, float x0, float z0, float x1, float z1);
+
+// OfferBatch with HorizontalEdgeTest, skipped when every lane of the batch is surely outside.
+void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
+                             const Vec3f& segment, const CrossingBox& box);
+
+// Whether OfferBatchUnlessOutside runs the early-out: always, unless a test or a benchmark turns
+// it off to compare the commands with and without it.
+void UseTerrainEarlyOut(bool use);
+bool TerrainEarlyOutUsed();
