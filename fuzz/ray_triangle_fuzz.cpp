@@ -66,7 +66,7 @@ bool SameBits(const NearestHit& p, const NearestHit& q) {
   return std::memcmp(&p, &q, sizeof p) == 0;
 }
 
-// The search over the batch's triangles, offered four at a time with the selected kernel.
+// The search over the batch's triangles, offered eight at a time with the selected kernel.
 NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const TriangleBatch* all,
                          int batches, InsideTest form) {
   NearestHit search = BeginNearestHit(segment);

@@ -25,7 +25,6 @@
 
 #include <cmath>
 
-#include "picking/ray_triangle_x4.h"
 #include "picking/ray_triangle_x8.h"
 
 namespace {
@@ -113,4 +112,3 @@ void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, con
 }
 
 void UseTerrainEarlyOut(bool use) { earlyOutUsed = use; }
-bool TerrainEarlyOutUsed() { return earlyOutUsed; }

@@ -34,4 +34,3 @@ void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, con
 // Whether OfferBatchUnlessOutside runs the early-out: always, unless a test or a benchmark turns
 // it off to compare the commands with and without it.
 void UseTerrainEarlyOut(bool use);
-bool TerrainEarlyOutUsed();

@@ -88,7 +88,8 @@ int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& positi
   if (count < kBatchWidth) return 0;
   __m128 lanes[3] = {_mm_set1_ps(position.x), _mm_set1_ps(position.y), _mm_set1_ps(position.z)};
   const CrossingBox box = CrossingBoxOf(start, segment);
-  const MatrixVertex& last = vertices[2 * count - 1];
+  // The far corner of the grid: record 4j + 2 of its last tile j, at (x + 1, z + 1).
+  const MatrixVertex& last = vertices[2 * count - 2];
   const bool earlyOut = EarlyOutPays(box, vertices[0].x, vertices[0].z, last.x, last.z);
   TriangleBatch batch;
   batch.count = kBatchWidth;

@@ -36,10 +36,10 @@ NearestHit NearestHitAsCommandsDo(const BareTriangles& bare, const Vec3f& start,
   }
   NearestHit search = BeginNearestHit(segment);
   if (form == InsideTest::HorizontalEdgeTest && !bare.triangles.empty()) {
-    // The terrain's first record is its first triangle's a, the last its last triangle's b.
+    // The grid's near corner is its first triangle's a, its far corner its last triangle's a.
     const CrossingBox box = CrossingBoxOf(start, segment);
     const Vec3f& first = bare.triangles.front().a;
-    const Vec3f& last = bare.triangles.back().b;
+    const Vec3f& last = bare.triangles.back().a;
     const bool earlyOut = EarlyOutPays(box, first.x, first.z, last.x, last.z);
     for (const TriangleBatch& batch : bare.batches) {
       if (earlyOut) {

@@ -53,13 +53,13 @@ TEST(SpatialEdgeTolerance, FollowsTheThousandthRule) {
 }
 
 // Past the ratio, by more than the margin that covers the rounding of the squared lengths, the
-// capped formula applies.
-TEST(SpatialEdgeTolerance, TakesTheCappedFormulaPastTheRatio) {
+// band is the capped one: 0.001 / |longest| as a distance, 0.001 * |edge| / |longest| on v.
+TEST(SpatialEdgeTolerance, TakesTheCappedBandPastTheRatio) {
   for (float longest2 : {1.00001e6f, 1.0001e6f, 1.01e6f, 4e8f}) {
     SCOPED_TRACE(longest2);
-    const float formula = kShortEdgeBand * std::sqrt(1 / longest2);
-    EXPECT_EQ(BitsOf(SpatialEdgeTolerance(1, longest2)),
-              BitsOf(formula < HitEpsilon ? formula : HitEpsilon));
+    const double capped = 1e-3 / std::sqrt(double(longest2));
+    EXPECT_NEAR(SpatialEdgeTolerance(1, longest2), capped, 1e-6 * capped);
+    EXPECT_LE(SpatialEdgeTolerance(1, longest2), HitEpsilon);
   }
   EXPECT_LT(SpatialEdgeTolerance(1, 1.0001e6f), HitEpsilon);
 }

@@ -13,7 +13,7 @@ namespace {
 
 struct Hiding {
   const char* what;
-  const char* name;  // the hidden export, or null for the whole module
+  const char* name;  // the hidden export, or null for none
   bool gridRead;
 };
 
