@@ -101,13 +101,14 @@ unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box) {
 }
 
 bool EarlyOutPays(const CrossingBox& box, float x0, float z0, float x1, float z1) {
+  if (!earlyOutUsed || !box.usable) return false;
   const float boxArea = (box.xHigh - box.xLow) * (box.zHigh - box.zLow);
   return 4.0f * boxArea <= std::fabs((x1 - x0) * (z1 - z0));
 }
 
 void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                              const Vec3f& segment, const CrossingBox& box) {
-  if (earlyOutUsed && SurelyOutside(batch, box) == (1u << kBatchWidth) - 1) return;
+  if (SurelyOutside(batch, box) == (1u << kBatchWidth) - 1) return;
   OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
 }
 

@@ -21,16 +21,17 @@ CrossingBox CrossingBoxOf(const Vec3f& start, const Vec3f& segment);
 // lanes at once with the AVX kernel, four at a time with SSE2 otherwise.
 unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box);
 
-// Whether the early-out is worth its cost on a grid that spans (x0, z0) to (x1, z1): each batch
-// it cannot skip costs it about half the 8-wide kernel's time, so it pays only where the box
-// covers a small part of the grid. A box of no area (a vertical segment, or one along a grid
-// line) always pays.
+// Whether a command runs the early-out on a grid that spans (x0, z0) to (x1, z1), decided once a
+// call: only when it is turned on, the box is usable, and it is worth its cost. Each batch it
+// cannot skip costs it about half the 8-wide kernel's time, so it pays only where the box covers
+// a small part of the grid. A box of no area (a vertical segment, or one along a grid line)
+// always pays.
 bool EarlyOutPays(const CrossingBox& box, float x0, float z0, float x1, float z1);
 
 // OfferBatch with HorizontalEdgeTest, skipped when every lane of the batch is surely outside.
 void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                              const Vec3f& segment, const CrossingBox& box);
 
-// Whether OfferBatchUnlessOutside runs the early-out: always, unless a test or a benchmark turns
-// it off to compare the commands with and without it.
+// Whether EarlyOutPays may say yes: always, unless a test or a benchmark turns the early-out off
+// to compare the commands with and without it.
 void UseTerrainEarlyOut(bool use);
