@@ -6,6 +6,7 @@
 #if MIRELO_SIMD
 #include "picking/ray_triangle_x4.h"
 #include "picking/ray_triangle_x8.h"
+#include "plugin/cpu_features.h"
 #endif
 
 namespace {
@@ -68,4 +69,10 @@ bool BatchKernelSelected() {
 #if MIRELO_SIMD
 void SelectTriangleKernel(TriangleKernel kernel) { selectedKernel = kernel; }
 TriangleKernel SelectedTriangleKernel() { return selectedKernel; }
+
+TriangleKernel KernelFor(const CpuFeatureBits& bits) {
+  if (AvxAllowed(bits)) return TriangleKernel::Avx;
+  if (Sse2Allowed(bits)) return TriangleKernel::Sse2;
+  return TriangleKernel::Scalar;
+}
 #endif

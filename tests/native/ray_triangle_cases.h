@@ -61,6 +61,10 @@ constexpr Triangle kAboveThousandthRatio = {{-864, 0, -48}, {0, 0, 0}, {-0.5f, 0
 // capped band of ca and the band of ab overlap for 100 units behind a unless the crossing is
 // kept within ab's extent. In the plane z = 0, N = (0, 0, 1).
 constexpr Triangle kShortEdgeAlongLongEdge = {{0, 0, 0}, {1, 0, 0}, {0.0001f, 1e-9f, 0}};
+// A sliver whose longest edge, strictly, is ca: 100 long, bc 99.992 and ab 0.011. Inside it near
+// a, a crossing lies 0.0039 past b, the end of bc: held to the extent of bc instead of ca, it
+// would be lost. In the plane y = 0, N = (0, -1, 0).
+constexpr Triangle kLongestEdgeCa = {{100, 0, 0}, {100 - 0x1p-7f, 0, 0x1p-7f}, {0, 0, 0}};
 constexpr Triangle kWithinRoundingOfThousandth = {
     {0, 0, 0}, {0x1.da87ccp+0f, -0x1.0e11bcp-10f, 0}, {0x1.da87ccp+0f, 0x1.afb332p-11f, 0}};
 // Points 0.01 along bc from b and beyond bc, where v = -0.9 HitEpsilon and -1.1 HitEpsilon.
@@ -214,6 +218,8 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kShortEdgeAlongLongEdge, kSpatial),
     Miss("short_edge_along_long_edge_fifty_units_behind_a", {-50, 0, 1}, {-50, 0, -1},
          kShortEdgeAlongLongEdge, kSpatial),
+    Hit("longest_edge_ca_inside_past_the_end_of_bc", {100 - 0x1p-8f, 1, 0x1p-10f},
+        {100 - 0x1p-8f, -1, 0x1p-10f}, kLongestEdgeCa, kSpatial, 1, kDown, 0),
     Hit("thousandth_ratio_keeps_the_full_band", {kBeyondBc09X, 1, kBeyondBc09Z},
         {kBeyondBc09X, -1, kBeyondBc09Z}, kThousandthRatio, kSpatial, 1, kDown, 0),
     Miss("thousandth_ratio_band_ends_at_hit_epsilon", {kBeyondBc11X, 1, kBeyondBc11Z},
