@@ -6,7 +6,8 @@
 // - +, -, *, / and Sqrt in IEEE single precision; Min and Max as SSE's minps and maxps (the
 //   second operand where either is NaN); unary - and Abs, SignBits(u) (u's sign bits alone) and
 //   u ^ w, all bit by bit;
-// - < and >, ordered and signalling on NaN as SSE's cmpltps and cmpgtps; == (ordered) and !=
+// - <, >, <= and >=, ordered and signalling on NaN as SSE's cmpltps, cmpgtps, cmpleps and
+//   cmpgeps; == (ordered) and !=
 //   (unordered), both quiet as cmpeqps and cmpneqps;
 // - masks joined by & and |, and AndNot(m, n): the lanes of m not in n; Any(m); LaneBits(m),
 //   lane 0 in bit 0;

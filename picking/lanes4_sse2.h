@@ -42,6 +42,8 @@ inline Float4 operator^(Float4 u, Float4 w) { return Float4(_mm_xor_ps(u.v, w.v)
 
 inline Mask4 operator<(Float4 u, Float4 w) { return {_mm_cmplt_ps(u.v, w.v)}; }
 inline Mask4 operator>(Float4 u, Float4 w) { return {_mm_cmpgt_ps(u.v, w.v)}; }
+inline Mask4 operator<=(Float4 u, Float4 w) { return {_mm_cmple_ps(u.v, w.v)}; }
+inline Mask4 operator>=(Float4 u, Float4 w) { return {_mm_cmpge_ps(u.v, w.v)}; }
 inline Mask4 operator==(Float4 u, Float4 w) { return {_mm_cmpeq_ps(u.v, w.v)}; }
 inline Mask4 operator!=(Float4 u, Float4 w) { return {_mm_cmpneq_ps(u.v, w.v)}; }
 

@@ -49,6 +49,8 @@ inline Float8 operator^(Float8 u, Float8 w) { return Float8(_mm256_xor_ps(u.v, w
 
 inline Mask8 operator<(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_LT_OS)}; }
 inline Mask8 operator>(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_GT_OS)}; }
+inline Mask8 operator<=(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_LE_OS)}; }
+inline Mask8 operator>=(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_GE_OS)}; }
 inline Mask8 operator==(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_EQ_OQ)}; }
 inline Mask8 operator!=(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_NEQ_UQ)}; }
 

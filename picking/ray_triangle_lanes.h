@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr float kInfiniteLength = __builtin_inff();
+
 template <class F>
 Lanes3<F> VertexA(const TriangleBatch& batch, int first) {
   return LoadLanes3<F>(batch.ax + first, batch.ay + first, batch.az + first);
@@ -46,66 +48,74 @@ __attribute__((always_inline)) inline F SpatialEdgeValue(const Lanes3<F>& p, con
   return Dot(inward, Sub(h, p));
 }
 
-// The lanes where an edge of squared length edge2, short in the lanes isShort, puts the crossing
-// beyond its capped band (v below minus its tolerance). The other lanes divide 0 by 1, so that
-// no lane divides that the scalar kernel would not.
 template <class F>
-MaskOf<F> BeyondShortEdge(F v, F edge2, F longest2, MaskOf<F> isShort) {
-  const F ratio = OnlyWhere(isShort, edge2) / Select(isShort, longest2, F(1.0f));
-  const F tolerance = Min(F(kShortEdgeBand) * Sqrt(ratio), F(HitEpsilon));
-  return isShort & (v < -tolerance);
+MaskOf<F> IsShortEdge(F edge2, F longest2) {
+  return edge2 * kShortEdgeRatioSquared < longest2;
 }
 
+// Whether an edge leaves h within the rounding floor of its line, or inside by HitEpsilon.
 template <class F>
-MaskOf<F> IsShortEdge(F edge2, F longest2, MaskOf<F> lanes) {
-  return lanes & (edge2 * kShortEdgeRatioSquared < longest2);
+MaskOf<F> NearEdgeLine(F v, F edge2, F rounding2) {
+  return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
 }
 
-// Among the lanes undecided by HitEpsilon, the slivers whose crossing lies beyond a short edge's
-// capped band or outside their longest edge's extent, as the scalar kernel judges them. Rarely
-// needed, so kept out of line, with the vertices loaded again from the batch, from lane first on.
+// The candidates whose crossing h lies inside a triangle that is no sliver, by every edge; and in
+// *undecided, the others that RayTriangleTest must judge lane by lane: the slivers, the crossings
+// in the band, and those outside it but near enough every edge's line to lie within the rounding
+// floor. The rest lie outside.
 template <class F>
-__attribute__((noinline)) MaskOf<F> SliversReject(const TriangleBatch& batch, int first,
-                                                  const Lanes3<F>& h, F ab, F bc, F ca,
-                                                  MaskOf<F> undecided) {
-  const Lanes3<F> a = VertexA<F>(batch, first);
-  const Lanes3<F> b = VertexB<F>(batch, first);
-  const Lanes3<F> c = VertexC<F>(batch, first);
+MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
+                        const Lanes3<F>& normal, const Lanes3<F>& h, F q, MaskOf<F> candidates,
+                        MaskOf<F>* undecided) {
+  const F ab = SpatialEdgeValue(a, b, normal, h);
+  const F bc = SpatialEdgeValue(b, c, normal, h);
+  const F ca = SpatialEdgeValue(c, a, normal, h);
   const F ab2 = Dot(Sub(b, a), Sub(b, a));
   const F bc2 = Dot(Sub(c, b), Sub(c, b));
   const F ca2 = Dot(Sub(a, c), Sub(a, c));
   const F longest2 = Max(Max(ab2, bc2), ca2);
-  const MaskOf<F> abShort = IsShortEdge(ab2, longest2, undecided);
-  const MaskOf<F> bcShort = IsShortEdge(bc2, longest2, undecided);
-  const MaskOf<F> caShort = IsShortEdge(ca2, longest2, undecided);
-  const MaskOf<F> sliver = (abShort | bcShort) | caShort;
-  if (!Any(sliver)) return sliver;
-
-  const MaskOf<F> beyondShortEdge =
-      (BeyondShortEdge(ab, ab2, longest2, abShort) | BeyondShortEdge(bc, bc2, longest2, bcShort)) |
-      BeyondShortEdge(ca, ca2, longest2, caShort);
-  const MaskOf<F> abLongest = ab2 == longest2;
-  const MaskOf<F> bcLongest = bc2 == longest2;
-  const Lanes3<F> p = Select(abLongest, a, Select(bcLongest, b, c));
-  const Lanes3<F> q = Select(abLongest, b, Select(bcLongest, c, a));
-  const F along = Dot(Sub(h, p), Sub(q, p));
-  const MaskOf<F> pastEnds = (along < -kShortEdgeBand) | (along > longest2 + kShortEdgeBand);
-  return sliver & (beyondShortEdge | pastEnds);
+  const MaskOf<F> sliver = candidates & ((IsShortEdge(ab2, longest2) | IsShortEdge(bc2, longest2)) |
+                                         IsShortEdge(ca2, longest2));
+  const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
+  const MaskOf<F> allInside = ((ab >= 0.0f) & (bc >= 0.0f)) & (ca >= 0.0f);
+  const MaskOf<F> inside = AndNot(candidates & allInside, sliver);
+  MaskOf<F> judge = AndNot(AndNot(candidates, inside), outside) | sliver;
+  const MaskOf<F> outsideCandidates = AndNot(candidates & outside, sliver);
+  if (Any(outsideCandidates)) {
+    const F scale = Max(Max(Abs(h.x), Abs(h.y)), Abs(h.z));
+    const F rounding2 = F(kRoundingSquared) * (scale * scale + q);
+    const MaskOf<F> nearEveryLine =
+        (NearEdgeLine(ab, ab2, rounding2) & NearEdgeLine(bc, bc2, rounding2)) &
+        NearEdgeLine(ca, ca2, rounding2);
+    judge = judge | (outsideCandidates & nearEveryLine);
+  }
+  *undecided = judge;
+  return inside;
 }
 
-// The lanes where h lies outside the edges: by HitEpsilon, or, among the candidates that
-// HitEpsilon leaves undecided, outside a sliver's capped band or its longest edge's extent.
-template <class F>
-MaskOf<F> SpatialOutside(const TriangleBatch& batch, int first, const Lanes3<F>& a,
-                         const Lanes3<F>& b, const Lanes3<F>& c, const Lanes3<F>& normal,
-                         const Lanes3<F>& h, MaskOf<F> candidates) {
-  const F ab = SpatialEdgeValue(a, b, normal, h);
-  const F bc = SpatialEdgeValue(b, c, normal, h);
-  const F ca = SpatialEdgeValue(c, a, normal, h);
-  const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
-  const MaskOf<F> undecided = AndNot(candidates, outside);
-  if (!Any(undecided)) return outside;
-  return outside | SliversReject(batch, first, h, ab, bc, ca, undecided);
+// RayTriangleTest on the lanes given as bits, lane first in bit 0, one by one: the rare ones that
+// the lanes' own test leaves to it. Fills hits for those hit and returns them.
+__attribute__((noinline)) inline unsigned LanesOneByOne(const Vec3f& start, const Vec3f& segment,
+                                                        const TriangleBatch& batch, int first,
+                                                        InsideTest form, float best, unsigned lanes,
+                                                        BatchHits* hits) {
+  unsigned hit = 0;
+  for (; lanes != 0; lanes &= lanes - 1) {
+    const int lane = __builtin_ctz(lanes);
+    const int i = first + lane;
+    TriangleHit one;
+    if (RayTriangleTest(start, segment, {batch.ax[i], batch.ay[i], batch.az[i]},
+                        {batch.bx[i], batch.by[i], batch.bz[i]},
+                        {batch.cx[i], batch.cy[i], batch.cz[i]}, form, best, &one)) {
+      hits->q[i] = one.q;
+      hits->normalX[i] = one.normal.x;
+      hits->normalY[i] = one.normal.y;
+      hits->normalZ[i] = one.normal.z;
+      hits->planeD[i] = one.planeD;
+      hit |= 1u << lane;
+    }
+  }
+  return hit;
 }
 
 // The lanes where projected edge p -> q puts h outside: v > HitEpsilon.
@@ -127,17 +137,24 @@ MaskOf<F> HorizontalOutside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3
          HorizontalEdgeRejects(c, a, side, h);
 }
 
-// The lanes whose crossing h lies outside the triangle's edges, from the vertices loaded anew.
+// The lanes whose crossing h lies outside the triangle's projected edges, from the vertices
+// loaded anew.
 template <class F>
-MaskOf<F> Outside(const TriangleBatch& batch, int first, InsideTest form, const Lanes3<F>& normal,
-                  const Lanes3<F>& h, MaskOf<F> candidates) {
+MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h) {
   const Lanes3<F> a = VertexA<F>(batch, first);
   const Lanes3<F> b = VertexB<F>(batch, first);
   const Lanes3<F> c = VertexC<F>(batch, first);
-  if (form == InsideTest::SpatialEdgeTest) {
-    return SpatialOutside(batch, first, a, b, c, normal, h, candidates);
-  }
   return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
+}
+
+// The candidates hit in space, and in *undecided those left to RayTriangleTest, from the vertices
+// loaded anew. Out of line: few batches come this far.
+template <class F>
+__attribute__((noinline)) MaskOf<F> SpatialHit(const TriangleBatch& batch, int first,
+                                               const Lanes3<F>& normal, const Lanes3<F>& h, F q,
+                                               MaskOf<F> candidates, MaskOf<F>* undecided) {
+  return SpatialInside(VertexA<F>(batch, first), VertexB<F>(batch, first), VertexC<F>(batch, first),
+                       normal, h, q, candidates, undecided);
 }
 
 // Lanes first to first + F::kWidth - 1 of the batch; the lanes hit as bits, lane first in bit 0.
@@ -150,7 +167,8 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
   const Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
   const Lanes3<F> n = Cross(e1, e2);
-  const F length = OneWhereZero(Sqrt(Dot(n, n)));
+  const F rawLength = Sqrt(Dot(n, n));
+  const F length = OneWhereZero(rawLength);
   const Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
 
   const Lanes3<F> s = Broadcast<F>(start);
@@ -178,7 +196,13 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
 
   const MaskOf<F> rejected = (parallel | outOfRange) | farther;
   const MaskOf<F> candidates = AndNot(beyondStart, rejected);
-  if (!Any(candidates)) return 0;  // the inside test only when it can matter
+  // A triangle whose squared normal length overflows is left to RayTriangleTest in space.
+  const bool spatial = form == InsideTest::SpatialEdgeTest;
+  const MaskOf<F> huge = rawLength == F(kInfiniteLength);
+  if (!Any(candidates)) {  // the inside test only when it can matter
+    if (!spatial || !Any(huge)) return 0;
+    return LanesOneByOne(start, segment, batch, first, form, best, LaneBits(huge), hits);
+  }
 
   // The results go out before the inside test, which then loads the vertices again: hits may
   // alias the batch, so the compiler cannot hold them from the first loads, which in the 32-bit
@@ -190,8 +214,13 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   Store(hits->normalZ + first, normal.z);
   Store(hits->planeD + first, -Dot(normal, VertexA<F>(batch, first)));
   const Lanes3<F> h = {s.x + step.x, s.y + step.y, s.z + step.z};
-  const MaskOf<F> outside = Outside(batch, first, form, normal, h, candidates);
-  return LaneBits(AndNot(candidates, outside));
+  if (!spatial) return LaneBits(AndNot(candidates, HorizontalOutside(batch, first, h)));
+  MaskOf<F> undecided = huge;
+  const MaskOf<F> inside = SpatialHit(batch, first, normal, h, q, candidates, &undecided);
+  const unsigned hit = LaneBits(inside);
+  const unsigned rare = LaneBits(undecided | huge);
+  if (rare == 0) return hit;
+  return hit | LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
 }
 
 // The lanes of the whole batch hit, as bits, lane 0 in bit 0: F::kWidth lanes at a time. Always
