@@ -72,9 +72,9 @@ Vec3f NormalWithoutOverflow(const Vec3f& e1, const Vec3f& e2) {
 }
 
 // The plane crossing on the segment, as the cheap rejections judge it: parallel, off the
-// segment, at the start point or not a number, farther than best.
+// segment, at the start point or not a number.
 bool CrossesOnSegment(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& normal,
-                      float best, float* t, float* q) {
+                      float* t, float* q) {
   const float den = Dot(normal, segment);
   if (std::fabs(den) < HitEpsilon) return false;  // parallel, flat triangle or no segment
 
@@ -85,8 +85,7 @@ bool CrossesOnSegment(const Vec3f& start, const Vec3f& segment, const Vec3f& a, 
   distance2 = distance2 + (*t * segment.y) * (*t * segment.y);
   distance2 = distance2 + (*t * segment.z) * (*t * segment.z);
   *q = distance2;
-  if (!(distance2 > 0.0f)) return false;  // the start point itself, or not a number
-  return !(distance2 > best);
+  return distance2 > 0.0f;  // not the start point itself, nor not a number
 }
 
 }  // namespace
@@ -222,7 +221,11 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   if (spatial && length == INFINITY) normal = NormalWithoutOverflow(e1, e2);
 
   float t = 0.0f, q = 0.0f;
-  if (!CrossesOnSegment(start, segment, a, normal, best, &t, &q)) return false;
+  if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
+  // The best a hit must not exceed: q, and for a sliver also the first crossing's q, so that the
+  // search keeps exactly the hits that testing with each best in turn would keep.
+  float bound = q;
+  if (bound > best) return false;
 
   bool inside = false;
   if (spatial) {
@@ -231,7 +234,9 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
     const EdgeLengths lengths = EdgeLengthsOf(a, b, c);
     if (HasShortEdge(lengths)) {
       normal = SliverNormalOf(a, b, c, lengths);
-      if (!CrossesOnSegment(start, segment, a, normal, best, &t, &q)) return false;
+      if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
+      bound = Max(bound, q);
+      if (bound > best) return false;
     }
     const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
     inside = InsideSpatial(a, b, c, normal, h, q, lengths);
@@ -241,6 +246,7 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   }
   if (!inside) return false;
 
+  hit->bound = bound;
   hit->q = q;
   hit->normal = normal;
   hit->planeD = -(normal.x * a.x + normal.y * a.y + normal.z * a.z);

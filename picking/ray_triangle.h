@@ -53,6 +53,7 @@ struct TriangleHit {
   float q;       // squared distance from the start point to the crossing
   Vec3f normal;  // unit face normal, from the vertex order a, b, c
   float planeD;  // plane constant: N.p + D = 0 on the triangle's plane
+  float bound;   // the least best that keeps the hit: q, or more for a sliver (RayTriangleTest)
 };
 
 // Tests the segment from start along segment (end minus start) against triangle a, b, c.

@@ -112,6 +112,7 @@ __attribute__((noinline)) inline unsigned LanesOneByOne(const Vec3f& start, cons
       hits->normalY[i] = one.normal.y;
       hits->normalZ[i] = one.normal.z;
       hits->planeD[i] = one.planeD;
+      hits->bound[i] = one.bound;
       hit |= 1u << lane;
     }
   }
@@ -209,6 +210,7 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   // build (eight vector registers) stored them all to the stack for every batch, while few
   // batches come this far.
   Store(hits->q + first, q);
+  Store(hits->bound + first, q);
   Store(hits->normalX + first, normal.x);
   Store(hits->normalY + first, normal.y);
   Store(hits->normalZ + first, normal.z);

@@ -46,7 +46,7 @@ bool PlainRayTriangleTest(const Vec3f& s, const Vec3f& d, const Vec3f& a, const 
     const float value = m.x * (h.x - p.x) + m.y * (h.y - p.y) + m.z * (h.z - p.z);
     if (value < -HitEpsilon) return false;
   }
-  *hit = {q, N, planeD};
+  *hit = {q, N, planeD, q};
   return true;
 }
 
