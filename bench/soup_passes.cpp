@@ -44,9 +44,10 @@ int X4NearestHitWith(const SoupSegment& s, const BatchedSoup& batches) {
     unsigned lanes = kernel(s.start, s.segment, batch, search.best, &hits);
     lanes &= (1u << batch.count) - 1;
     for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
-      if ((lanes & 1) == 0 || hits.q[lane] > search.best) continue;
+      if ((lanes & 1) == 0 || hits.bound[lane] > search.best) continue;
       const Vec3f normal = {hits.normalX[lane], hits.normalY[lane], hits.normalZ[lane]};
-      KeepHit(&search, batch.number[lane], {hits.q[lane], normal, hits.planeD[lane]});
+      KeepHit(&search, batch.number[lane],
+              {hits.q[lane], normal, hits.planeD[lane], hits.bound[lane]});
     }
   }
   return search.polyNumber;
