@@ -212,7 +212,7 @@ void BenchTerrain(Context& context) {
 
   Table floors(
       "ZR INTERSECT MATRIX against its floor: streaming the vertex records (one 16-byte load per "
-      "record, summed), timed in turns with the command, per call",
+      "record, in four independent sums), timed in turns with the command, per call",
       {"tiles", "segments", "hit", "us per call", "floor us", "/ floor", "ns per triangle"});
   for (int tiles : {256, 1024}) {
     ++matrix;
