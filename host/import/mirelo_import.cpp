@@ -5,7 +5,8 @@
 //
 // Exit codes: 0 written, 1 the model cannot be imported (one line on standard error), 2 a bad
 // command line. With --answer, FILE is written last, whole or not at all, holding "ok" or
-// "error: REASON": for a caller that cannot wait for this process, as the runner under Wine.
+// "error: REASON" instead of the line: for a caller that cannot wait for this process, as the
+// runner under Wine, which starts it as a Linux program without its standard handles.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,7 +42,10 @@ int main(int argc, char** argv) {
   const std::string model = argv[first];
   std::string why;
   const bool ok = import::ImportSupervised(model, argv[first + 1], why);
-  if (!ok) std::fprintf(stderr, "mirelo-import: %s: error: %s\n", model.c_str(), why.c_str());
-  if (!answer.empty()) Answer(answer, ok ? "ok\n" : "error: " + why + "\n");
+  if (!answer.empty()) {
+    Answer(answer, ok ? "ok\n" : "error: " + why + "\n");
+  } else if (!ok) {
+    std::fprintf(stderr, "mirelo-import: %s: error: %s\n", model.c_str(), why.c_str());
+  }
   return ok ? 0 : 1;
 }
