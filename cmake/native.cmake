@@ -36,6 +36,7 @@ add_subdirectory(tests/native)
 add_subdirectory(host/language)
 # The model import tool that LOAD OBJECT runs.
 add_subdirectory(host/import)
+add_subdirectory(tests/import)
 add_subdirectory(tests/language)
 add_subdirectory(fuzz)
 # The benchmarks set the 4-wide kernel beside the scalar one.

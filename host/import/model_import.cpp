@@ -193,13 +193,16 @@ bool ImportModel(const std::string& path, std::vector<meshfile::Mesh>& meshes, s
                             : "assimp reads no " + extension + " files";
     return false;
   }
-  const aiScene* scene = importer.ReadFile(path, ImportFlags(extension));
-  if (scene == nullptr) {
-    why = std::string("assimp cannot read it: ") + importer.GetErrorString();
+  // Read first and post-processed after, so that a model without meshes is told as such
+  // rather than as a failed check of its data.
+  const aiScene* scene = importer.ReadFile(path, 0);
+  if (scene != nullptr && (scene->mRootNode == nullptr || scene->mNumMeshes == 0)) {
+    why = "the model has no meshes";
     return false;
   }
-  if (scene->mRootNode == nullptr || scene->mNumMeshes == 0) {
-    why = "the model has no meshes";
+  if (scene != nullptr) scene = importer.ApplyPostProcessing(ImportFlags(extension));
+  if (scene == nullptr) {
+    why = std::string("assimp cannot read it: ") + importer.GetErrorString();
     return false;
   }
   MeshMaker maker(*scene, meshes);
