@@ -29,13 +29,17 @@ test: build
 	ctest --test-dir $(WIN_BUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
-# The pick map of examples/demo.mir; `make demo DEMO_SIZE=640x480` for a larger picture.
+# The pick maps of examples/demo.mir (the built scene) and examples/demo_model.mir (a model of
+# assimp's test models); `make demo DEMO_SIZE=640x480` for larger pictures.
 DEMO_SIZE ?= 320x240
 demo: build
 	@mkdir -p $(BUILD)/demo
 	@scripts/wine-session start $(WIN_BUILD)
-	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe --size $(DEMO_SIZE) \
-	    --out $(BUILD)/demo/pickmap.png examples/demo.mir || status=1; \
+	@status=0; for scene in demo demo_model; do \
+	  picture=$(BUILD)/demo/pickmap$${scene#demo}.png; \
+	  $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe --size $(DEMO_SIZE) \
+	      --out $$picture examples/$$scene.mir || status=1; \
+	done; \
 	scripts/wine-session stop $(WIN_BUILD); exit $$status
 
 # A long libFuzzer run of the ray-triangle test (FUZZ_SECONDS, default 300).
