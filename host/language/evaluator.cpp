@@ -3,10 +3,15 @@
 
 #include <cmath>
 
+#include "host/language/stack_room.h"
+
 namespace language {
 namespace {
 
 constexpr int kDeepestCalls = 2000;  // function calls and GOSUBs running at once
+// The stack a call must find free: each call may nest its expressions as deeply as the parser
+// allows, so the count of calls alone does not keep a recursion within the thread's stack.
+constexpr std::ptrdiff_t kStackRoomPerCall = 512 * 1024;
 
 void CollectGlobals(const Block& block, std::set<std::string>& names) {
   for (const StatementPtr& s : block) {
@@ -207,7 +212,7 @@ Evaluator::Flow Evaluator::RunFor(const Statement& s) {
 }
 
 Evaluator::Flow Evaluator::RunGosub(const Statement& s) {
-  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls) {
+  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls || StackFull()) {
     Fail(s.place, "GOSUB nested too deeply");
   }
   ++gosubDepth_;
@@ -216,6 +221,8 @@ Evaluator::Flow Evaluator::RunGosub(const Statement& s) {
   if (flow == Flow::kReturn) return Flow::kNext;
   return Flow::kEnd;  // the subroutine ran into END or the end of the program
 }
+
+bool Evaluator::StackFull() const { return StackRoom() < kStackRoomPerCall; }
 
 Value& Evaluator::Variable(const std::string& name) {
   Variables& scope = globalNames_.count(name) != 0
@@ -249,7 +256,7 @@ Value Evaluator::CallBuiltin(const Builtin& builtin, const std::vector<Expressio
 Value Evaluator::CallFunction(const std::string& name, const std::vector<ExpressionPtr>& arguments,
                               const Place& place, bool wantValue) {
   const Function& function = program_.functions.at(name);
-  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls) {
+  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls || StackFull()) {
     Fail(place, "functions nested too deeply in " + name);
   }
   Variables frame;
@@ -302,30 +309,36 @@ Value Evaluator::Evaluate(const Expression& e) {
       if (operand.type == Type::kFloat) return Value::Float(-operand.real);
       return Value::Integer(Wrap(-static_cast<int64_t>(operand.integer)));
     }
-    case Expression::Kind::kBinary:
-      return EvaluateBinary(e);
+    case Expression::Kind::kChain: {
+      Value result = Evaluate(*e.operands[0]);
+      for (size_t k = 0; k < e.links.size(); ++k) {
+        result = Apply(e.links[k], result, e.operands[k]->place, Evaluate(*e.operands[k + 1]),
+                       e.operands[k + 1]->place);
+      }
+      return result;
+    }
   }
   return Value();
 }
 
-Value Evaluator::EvaluateBinary(const Expression& e) {
-  const Value a = Evaluate(*e.operands[0]);
-  const Value b = Evaluate(*e.operands[1]);
-  const Operator op = e.op;
+Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, const Value& b,
+                       const Place& bPlace) {
+  const Operator op = link.op;
+  const Place& place = link.place;
   if (op == Operator::kAnd || op == Operator::kOr || op == Operator::kXor) {
-    const bool x = Truth(a, e.operands[0]->place);
-    const bool y = Truth(b, e.operands[1]->place);
+    const bool x = Truth(a, aPlace);
+    const bool y = Truth(b, bPlace);
     const bool r = op == Operator::kAnd ? (x && y) : op == Operator::kOr ? (x || y) : (x != y);
     return Value::Integer(r ? 1 : 0);
   }
   if (a.type == Type::kString || b.type == Type::kString) {
     if (a.type != b.type) {
-      Fail(e.place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) +
-                        " " + TypeName(b.type));
+      Fail(place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) + " " +
+                      TypeName(b.type));
     }
     if (op == Operator::kAdd) return Value::String(a.text + b.text);
     if (IsComparison(op)) return Value::Integer(Compare(op, a.text, b.text) ? 1 : 0);
-    Fail(e.place, "type mismatch: strings do not take " + OperatorText(op));
+    Fail(place, "type mismatch: strings do not take " + OperatorText(op));
   }
   if (IsComparison(op)) {
     const bool r = a.type == Type::kInteger && b.type == Type::kInteger
@@ -345,10 +358,10 @@ Value Evaluator::EvaluateBinary(const Expression& e) {
       case Operator::kMultiply:
         return Value::Integer(Wrap(x * y));
       case Operator::kDivide:
-        if (y == 0) Fail(e.place, "division by zero");
+        if (y == 0) Fail(place, "division by zero");
         return Value::Integer(Wrap(x / y));
       case Operator::kModulo:
-        if (y == 0) Fail(e.place, "division by zero (MOD 0)");
+        if (y == 0) Fail(place, "division by zero (MOD 0)");
         return Value::Integer(Wrap(x % y));
       default:
         return Value::Integer(IntegerPower(a.integer, b.integer));

@@ -30,7 +30,9 @@ class Evaluator {
   Flow RunFor(const Statement& statement);
   Flow RunGosub(const Statement& statement);
   Value Evaluate(const Expression& expression);
-  Value EvaluateBinary(const Expression& expression);
+  // a OP b for one link of a chain; the places name the operands in a type mismatch.
+  Value Apply(const Link& link, const Value& a, const Place& aPlace, const Value& b,
+              const Place& bPlace);
   Value CallBuiltin(const Builtin& builtin, const std::vector<ExpressionPtr>& arguments,
                     const Place& place);
   Value CallFunction(const std::string& name, const std::vector<ExpressionPtr>& arguments,
@@ -38,6 +40,8 @@ class Evaluator {
   Value& Variable(const std::string& name);
   void Assign(const std::string& name, const Value& value, const Place& place);
   bool Truth(const Value& value, const Place& place);
+  // Whether too little stack is left for one more call.
+  bool StackFull() const;
 
   const Program& program_;
   Session& session_;

@@ -1,6 +1,7 @@
 // Recursive descent over the tokens of a program.
 #include "host/language/parser.h"
 
+#include <cctype>
 #include <set>
 
 #include "host/runner/statement.h"
@@ -37,8 +38,26 @@ class Parser {
   Parser(const std::string& text, const Vocabulary& vocabulary)
       : tokens_(Lex(text)), vocabulary_(vocabulary) {}
 
+  // The program; at the first error in the text, lexical or not, a LanguageError.
   Program Run() {
+    try {
+      return ParseProgram();
+    } catch (const LanguageError& error) {
+      // A parse that stopped at or after an unreadable token reports the token's own error.
+      const Token& t = Peek();
+      if (t.kind == TokenKind::kError && !Before(error.place, t.place)) Fail(t.place, t.text);
+      throw;
+    }
+  }
+
+ private:
+  static bool Before(const Place& a, const Place& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+  }
+
+  Program ParseProgram() {
     FindFunctions();
+    FindLabels();
     while (!At(TokenKind::kEnd)) {
       if (SkipSeparators()) continue;
       if (IsWord("FUNCTION")) {
@@ -60,18 +79,18 @@ class Parser {
       program_.main.push_back(ParseStatement());
       EndStatement();
     }
-    for (const auto& [label, place] : gosubs_) {
-      if (program_.labels.count(label) == 0) Fail(place, "no label " + label);
-    }
     return std::move(program_);
   }
 
- private:
   // ---- tokens
   const Token& Peek(size_t ahead = 0) const {
     return tokens_[std::min(at_ + ahead, tokens_.size() - 1)];
   }
-  const Token& Next() { return tokens_[at_ < tokens_.size() - 1 ? at_++ : at_]; }
+  const Token& Next() {
+    const Token& t = tokens_[at_ < tokens_.size() - 1 ? at_++ : at_];
+    if (t.kind == TokenKind::kError) Fail(t.place, t.text);
+    return t;
+  }
   bool At(TokenKind kind) const { return Peek().kind == kind; }
   bool IsWord(const char* word, size_t ahead = 0) const {
     return Peek(ahead).kind == TokenKind::kWord && Peek(ahead).text == word;
@@ -115,10 +134,18 @@ class Parser {
   void EndStatement() {
     if (!AtStatementEnd()) Fail(Peek().place, "expected the end of the statement" + Seen());
   }
-  bool IsLabel() const {
-    return Peek().kind == TokenKind::kWord && IsSymbol(":", 1) &&
-           kKeywords.count(Peek().text) == 0 && !vocabulary_.StartsName(Peek().text) &&
-           Peek(2).kind != TokenKind::kSymbol;
+  bool IsLabel() const { return IsLabelAt(at_); }
+  bool IsLabelAt(size_t k) const {
+    const auto is = [&](size_t ahead, TokenKind kind) {
+      return k + ahead < tokens_.size() && tokens_[k + ahead].kind == kind;
+    };
+    return is(0, TokenKind::kWord) && is(1, TokenKind::kSymbol) && tokens_[k + 1].text == ":" &&
+           kKeywords.count(tokens_[k].text) == 0 && !vocabulary_.StartsName(tokens_[k].text) &&
+           !is(2, TokenKind::kSymbol);
+  }
+  bool StatementStartsAt(size_t k) const {
+    return k == 0 || tokens_[k - 1].kind == TokenKind::kEndOfLine ||
+           (tokens_[k - 1].kind == TokenKind::kSymbol && tokens_[k - 1].text == ":");
   }
 
   // Counts how deep blocks and expressions nest, so that no program runs the parser out of
@@ -144,9 +171,9 @@ class Parser {
   // Every FUNCTION header, so that calls may come before the definition.
   void FindFunctions() {
     for (size_t k = 0; k + 2 < tokens_.size(); ++k) {
-      const bool start = k == 0 || tokens_[k - 1].kind == TokenKind::kEndOfLine ||
-                         (tokens_[k - 1].kind == TokenKind::kSymbol && tokens_[k - 1].text == ":");
-      if (!start || tokens_[k].kind != TokenKind::kWord || tokens_[k].text != "FUNCTION") continue;
+      if (!StatementStartsAt(k) || tokens_[k].kind != TokenKind::kWord ||
+          tokens_[k].text != "FUNCTION")
+        continue;
       if (tokens_[k + 1].kind != TokenKind::kWord) continue;
       size_t parameters = 0;
       size_t p = k + 2;
@@ -162,6 +189,13 @@ class Parser {
         }
       }
       signatures_[tokens_[k + 1].text].parameters = parameters;
+    }
+  }
+
+  // Every label, so that a GOSUB before its label is checked where it stands.
+  void FindLabels() {
+    for (size_t k = 0; k < tokens_.size(); ++k) {
+      if (StatementStartsAt(k) && IsLabelAt(k)) labels_.insert(tokens_[k].text);
     }
   }
 
@@ -267,7 +301,7 @@ class Parser {
       if (Peek().kind != TokenKind::kWord) Fail(Peek().place, "expected a label" + Seen());
       auto statement = Make(Statement::Kind::kGosub, first.place);
       statement->name = Next().text;
-      gosubs_.emplace_back(statement->name, first.place);
+      if (labels_.count(statement->name) == 0) Fail(first.place, "no label " + statement->name);
       return statement;
     }
     if (word == "RETURN") {
@@ -501,16 +535,6 @@ class Parser {
   }
 
   // ---- expressions
-  static ExpressionPtr Binary(Operator op, const Place& place, ExpressionPtr left,
-                              ExpressionPtr right) {
-    auto e = std::make_unique<Expression>();
-    e->kind = Expression::Kind::kBinary;
-    e->op = op;
-    e->place = place;
-    e->operands.push_back(std::move(left));
-    e->operands.push_back(std::move(right));
-    return e;
-  }
   static ExpressionPtr Unary(Operator op, const Place& place, ExpressionPtr operand) {
     auto e = std::make_unique<Expression>();
     e->kind = Expression::Kind::kUnary;
@@ -520,106 +544,114 @@ class Parser {
     return e;
   }
 
-  ExpressionPtr ParseExpression() {
-    const Nesting nesting(*this);
-    return ParseOr();
-  }
+  using OperandParser = ExpressionPtr (Parser::*)();
+  using OperatorReader = bool (Parser::*)(Operator&) const;
 
-  ExpressionPtr ParseOr() {
-    ExpressionPtr left = ParseAnd();
-    while (IsWord("OR") || IsWord("XOR")) {
-      const Token& t = Next();
-      left = Binary(t.text == "OR" ? Operator::kOr : Operator::kXor, t.place, std::move(left),
-                    ParseAnd());
+  // Operands of one level joined by its operators, as one chain.
+  ExpressionPtr ParseChain(OperandParser operand, OperatorReader reader) {
+    ExpressionPtr first = (this->*operand)();
+    Operator op;
+    if (!(this->*reader)(op)) return first;
+    auto chain = std::make_unique<Expression>();
+    chain->kind = Expression::Kind::kChain;
+    chain->place = first->place;
+    chain->operands.push_back(std::move(first));
+    while ((this->*reader)(op)) {
+      chain->links.push_back(Link{op, Next().place});
+      chain->operands.push_back((this->*operand)());
     }
-    return left;
+    return chain;
   }
 
-  ExpressionPtr ParseAnd() {
-    ExpressionPtr left = ParseNot();
-    while (IsWord("AND")) {
-      const Token& t = Next();
-      left = Binary(Operator::kAnd, t.place, std::move(left), ParseNot());
-    }
-    return left;
+  bool OrOperator(Operator& op) const {
+    if (IsWord("OR")) op = Operator::kOr;
+    if (IsWord("XOR")) op = Operator::kXor;
+    return IsWord("OR") || IsWord("XOR");
   }
-
-  ExpressionPtr ParseNot() {
-    if (IsWord("NOT")) {
-      const Token& t = Next();
-      return Unary(Operator::kNot, t.place, ParseNot());
-    }
-    return ParseComparison();
+  bool AndOperator(Operator& op) const {
+    op = Operator::kAnd;
+    return IsWord("AND");
   }
-
-  ExpressionPtr ParseComparison() {
+  bool ComparisonOperator(Operator& op) const {
     static const struct {
       const char* symbol;
       Operator op;
     } kComparisons[] = {{"=", Operator::kEqual},        {"<>", Operator::kNotEqual},
                         {"<", Operator::kLess},         {">", Operator::kGreater},
                         {"<=", Operator::kLessOrEqual}, {">=", Operator::kGreaterOrEqual}};
-    ExpressionPtr left = ParseSum();
-    for (;;) {
-      const Operator* op = nullptr;
-      for (const auto& c : kComparisons) {
-        if (IsSymbol(c.symbol)) op = &c.op;
+    for (const auto& c : kComparisons) {
+      if (IsSymbol(c.symbol)) {
+        op = c.op;
+        return true;
       }
-      if (op == nullptr) return left;
-      const Token& t = Next();
-      left = Binary(*op, t.place, std::move(left), ParseSum());
     }
+    return false;
+  }
+  bool SumOperator(Operator& op) const {
+    op = IsSymbol("+") ? Operator::kAdd : Operator::kSubtract;
+    return IsSymbol("+") || IsSymbol("-");
+  }
+  bool ProductOperator(Operator& op) const {
+    if (IsSymbol("*")) op = Operator::kMultiply;
+    if (IsSymbol("/")) op = Operator::kDivide;
+    if (IsWord("MOD")) op = Operator::kModulo;
+    return IsSymbol("*") || IsSymbol("/") || IsWord("MOD");
+  }
+  bool PowerOperator(Operator& op) const {
+    op = Operator::kPower;
+    return IsSymbol("^");
   }
 
-  ExpressionPtr ParseSum() {
-    ExpressionPtr left = ParseProduct();
-    while (IsSymbol("+") || IsSymbol("-")) {
-      const Token& t = Next();
-      left = Binary(t.text == "+" ? Operator::kAdd : Operator::kSubtract, t.place, std::move(left),
-                    ParseProduct());
-    }
-    return left;
+  ExpressionPtr ParseExpression() {
+    const Nesting nesting(*this);
+    return ParseOr();
   }
-
-  ExpressionPtr ParseProduct() {
-    ExpressionPtr left = ParseSign();
-    for (;;) {
-      Operator op;
-      if (IsSymbol("*")) {
-        op = Operator::kMultiply;
-      } else if (IsSymbol("/")) {
-        op = Operator::kDivide;
-      } else if (IsWord("MOD")) {
-        op = Operator::kModulo;
-      } else {
-        return left;
-      }
-      const Token& t = Next();
-      left = Binary(op, t.place, std::move(left), ParseSign());
-    }
+  ExpressionPtr ParseOr() { return ParseChain(&Parser::ParseAnd, &Parser::OrOperator); }
+  ExpressionPtr ParseAnd() { return ParseChain(&Parser::ParseNot, &Parser::AndOperator); }
+  ExpressionPtr ParseSum() { return ParseChain(&Parser::ParseProduct, &Parser::SumOperator); }
+  ExpressionPtr ParseProduct() { return ParseChain(&Parser::ParseSign, &Parser::ProductOperator); }
+  ExpressionPtr ParseComparison() {
+    return ParseChain(&Parser::ParseSum, &Parser::ComparisonOperator);
   }
-
-  ExpressionPtr ParseSign() {
-    if (IsSymbol("-") || IsSymbol("+")) {
-      const Token& sign = Next();
-      // A signed number is one literal, so that -2147483648 is an integer.
-      if (At(TokenKind::kNumber) && !IsSymbol("^", 1)) {
-        return Literal(Next(), sign.text == "-" ? "-" : "", sign.place);
-      }
-      ExpressionPtr operand = ParseSign();
-      if (sign.text == "+") return operand;
-      return Unary(Operator::kNegate, sign.place, std::move(operand));
-    }
-    return ParsePower();
-  }
-
+  // ^ binds tighter than a sign before it (-2 ^ 2 is -4) and takes a signed operand after it
+  // (2 ^ -1); a chain of them groups from the left.
   ExpressionPtr ParsePower() {
-    ExpressionPtr left = ParsePrimary();
-    while (IsSymbol("^")) {
-      const Token& t = Next();
-      left = Binary(Operator::kPower, t.place, std::move(left), ParseSign());
+    return ParseChain(&Parser::ParseSignedPrimary, &Parser::PowerOperator);
+  }
+  ExpressionPtr ParseSign() { return ParseSigned(&Parser::ParsePower, true); }
+  ExpressionPtr ParseSignedPrimary() { return ParseSigned(&Parser::ParsePrimary, false); }
+
+  // A run of NOTs is read in a loop: an odd number is one NOT, an even number two (NOT NOT x
+  // is 1 or 0, not x).
+  ExpressionPtr ParseNot() {
+    if (!IsWord("NOT")) return ParseComparison();
+    const Place place = Peek().place;
+    size_t count = 0;
+    while (IsWord("NOT")) {
+      Next();
+      ++count;
     }
-    return left;
+    ExpressionPtr operand = Unary(Operator::kNot, place, ParseComparison());
+    if (count % 2 == 0) operand = Unary(Operator::kNot, place, std::move(operand));
+    return operand;
+  }
+
+  // Signs before an operand, read in a loop: an odd number of minus signs negates it once, an
+  // even number twice (so that a string still meets its type mismatch). A signed number is one
+  // literal, so that -2147483648 is an integer; before ^ it is not (-2 ^ 2 is -(2 ^ 2)).
+  ExpressionPtr ParseSigned(OperandParser operand, bool beforePower) {
+    if (!IsSymbol("-") && !IsSymbol("+")) return (this->*operand)();
+    const Place place = Peek().place;
+    size_t minus = 0;
+    while (IsSymbol("-") || IsSymbol("+")) minus += Next().text == "-" ? 1 : 0;
+    if (At(TokenKind::kNumber) && !(beforePower && IsSymbol("^", 1))) {
+      return Literal(Next(), minus % 2 == 1 ? "-" : "", place);
+    }
+    ExpressionPtr value = (this->*operand)();
+    if (minus == 0) return value;
+    value = Unary(Operator::kNegate, place, std::move(value));
+    if (minus % 2 == 0) value = Unary(Operator::kNegate, place, std::move(value));
+    return value;
   }
 
   static ExpressionPtr Literal(const Token& number, const std::string& sign, const Place& place) {
@@ -655,6 +687,9 @@ class Parser {
     }
     if (t.kind != TokenKind::kWord || kKeywords.count(t.text) != 0) {
       Fail(t.place, "expected a value" + Seen());
+    }
+    if (std::isdigit(static_cast<unsigned char>(t.text[0])) != 0) {
+      Fail(t.place, "bad number \"" + t.text + "\"");
     }
     size_t length = 0;
     if (const Builtin* builtin = vocabulary_.Match(tokens_, at_, length)) {
@@ -693,7 +728,7 @@ class Parser {
   int inlineIf_ = 0;
   int nesting_ = 0;
   std::map<std::string, FunctionSignature> signatures_;
-  std::vector<std::pair<std::string, Place>> gosubs_;
+  std::set<std::string> labels_;
   Program program_;
 };
 

@@ -34,15 +34,25 @@ enum class Operator {
   kNegate,
 };
 
+// One operator of a chain and where it stands.
+struct Link {
+  Operator op = Operator::kAdd;
+  Place place;
+};
+
+// Operators of one precedence level are a chain (a + b - c: three operands, two links),
+// evaluated from the left in a loop, so that a long expression does not nest.
 struct Expression {
-  enum class Kind { kLiteral, kVariable, kUnary, kBinary, kBuiltin, kFunction };
+  enum class Kind { kLiteral, kVariable, kUnary, kChain, kBuiltin, kFunction };
   Kind kind = Kind::kLiteral;
   Place place;
   Value literal;                     // kLiteral
   std::string name;                  // kVariable: its name; kFunction: the function's
-  Operator op = Operator::kAdd;      // kUnary, kBinary
+  Operator op = Operator::kAdd;      // kUnary
+  std::vector<Link> links;           // kChain: one fewer than its operands
   const Builtin* builtin = nullptr;  // kBuiltin
-  std::vector<std::unique_ptr<Expression>> operands;  // kUnary: 1, kBinary: 2, calls: arguments
+  std::vector<std::unique_ptr<Expression>> operands;  // kUnary: 1, kChain: 2 or more, calls:
+                                                      // arguments
 };
 using ExpressionPtr = std::unique_ptr<Expression>;
 

@@ -62,6 +62,7 @@ TEST(Interpreter, Rules) {
       {"* before +, ^ before *", "print 2 + 3 * 4 ^ 2", "50\n"},
       {"parentheses", "print (2 + 3) * 4", "20\n"},
       {"unary minus after ^", "print -2 ^ 2; \" \"; 2 ^ -1", "-4 0.5\n"},
+      {"^ groups from the left", "print 2 ^ 3 ^ 2; \" \"; 2 ^ -1 ^ 2", "64 0.25\n"},
       {"- and / from the left", "print 20 - 5 - 3; \" \"; 64 / 4 / 2", "12 8\n"},
       {"comparisons before AND before OR", "print 1 < 2 and 3 > 4 or 5 = 5; 1 = 2 or 0", "10\n"},
       {"NOT and XOR", "print not 0; not 7; 1 xor 1; 1 xor 0", "1001\n"},
@@ -200,6 +201,100 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
     EXPECT_EQ(run.error.reason, c.reason) << c.kind;
     EXPECT_EQ(run.error.place.line, c.line) << c.kind;
     EXPECT_EQ(run.error.place.column, c.column) << c.kind;
+  }
+}
+
+// The first error reported is the one that comes first in the text, whether the lexer or the
+// parser finds it.
+TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
+  const ErrorCase cases[] = {
+      {"a statement before a character", "print 1\nmake thing 3\nx = 1 & 2", 2, 1,
+       "unknown command MAKE THING"},
+      {"a character before a statement", "x = 1 & 2\nmake thing 3", 1, 7,
+       "unexpected character \"&\""},
+      {"a character inside the bad statement", "x = 1 + & 2", 1, 9, "unexpected character \"&\""},
+      {"a parse error before a character on its line", "x = 1 2 & 3", 1, 7,
+       "expected the end of the statement, not 2"},
+      {"a bad number in an expression", "print 1\nx = 0x10 + y", 2, 5, "bad number \"0X10\""},
+      {"a string without its quote, then a statement", "print \"abc\nmake thing", 1, 7,
+       "a string without its closing \""},
+      {"a statement before an unclosed REMSTART", "make thing\nremstart\nprint 1", 1, 1,
+       "unknown command MAKE THING"},
+      {"an unclosed REMSTART inside an IF", "if 1\n remstart\nendif", 2, 2,
+       "REMSTART without REMEND"},
+      {"a GOSUB to a later label, then an error", "gosub later\nmake thing\nlater:\nreturn", 2, 1,
+       "unknown command MAKE THING"},
+      {"a GOSUB to no label before a character", "gosub nowhere\nx = 1 & 2", 1, 1,
+       "no label NOWHERE"},
+      {"an error in a function before a later character",
+       "print f(1)\nfunction f(a)\n make thing\nendfunction a\nx = 1 & 2", 3, 2,
+       "unknown command MAKE THING"},
+  };
+  for (const ErrorCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_TRUE(run.failed) << c.kind;
+    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
+    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
+    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
+  }
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string all;
+  for (size_t k = 0; k < times; ++k) all += text;
+  return all;
+}
+
+// Long expressions evaluate in loops; nesting that the text itself makes deep (parentheses,
+// calls, blocks) stops at the parser's depth with an error instead of running out of stack.
+TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
+  const size_t n = 100000;
+  const struct {
+    const char* kind;
+    std::string program;
+    const char* printed;
+  } evaluated[] = {
+      {"a flat sum", "print 1" + Repeated(" + 1", n - 1), "100000\n"},
+      {"a flat product and difference", "x = 1" + Repeated(" * 1 - 0", n) + " : print x", "1\n"},
+      {"an even run of minus signs", "a = 3 : print " + Repeated("-", 20000) + "a", "3\n"},
+      {"an odd run of minus signs", "print " + Repeated("-", 20001) + "3", "-3\n"},
+      {"a run of NOTs", "print " + Repeated("not ", n) + "5", "1\n"},
+      {"a chain of powers", "print 2" + Repeated(" ^ 1", n), "2\n"},
+      {"a chain of comparisons and ANDs", "print 1" + Repeated(" and 1 = 1", n), "1\n"},
+      {"a long string join", "s$ = \"\"" + Repeated(" + \"ab\"", n) + " : print len(s$)",
+       "200000\n"},
+  };
+  for (const auto& c : evaluated) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_FALSE(run.failed) << c.kind << ": " << run.error.reason;
+    EXPECT_EQ(run.output, std::string("print ") + c.printed) << c.kind;
+  }
+  const struct {
+    const char* kind;
+    std::string program;
+  } tooDeep[] = {
+      {"parentheses", "x = " + Repeated("(", n) + "1" + Repeated(")", n)},
+      {"nested calls", "x = " + Repeated("abs(", n) + "1" + Repeated(")", n)},
+      {"nested function calls",
+       "x = " + Repeated("f(", n) + "1" + Repeated(")", n) + "\nfunction f(a)\nendfunction a"},
+      {"signs and parentheses", "x = " + Repeated("-(", n) + "1" + Repeated(")", n)},
+      {"nested IF blocks", Repeated("if 1\n", n) + Repeated("endif\n", n)},
+      {"nested loops", Repeated("do\n", n) + Repeated("loop\n", n)},
+  };
+  for (const auto& c : tooDeep) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_TRUE(run.failed) << c.kind;
+    EXPECT_EQ(run.error.reason, "blocks or expressions nested too deeply") << c.kind;
+  }
+  // A recursion stops at 2000 calls, or sooner when each call nests deeply and the stack left
+  // would not hold another.
+  const std::string recursion = "\nfunction f(n)\n if n = 0 then exitfunction 0\nendfunction ";
+  const std::string deepCall = Repeated("abs(", 390) + "1 + f(n - 1)" + Repeated(")", 390);
+  for (const std::string& program :
+       {"print f(100000)" + recursion + "1 + f(n - 1)", "print f(100000)" + recursion + deepCall}) {
+    const Outcome run = RunProgram(program);
+    ASSERT_TRUE(run.failed);
+    EXPECT_EQ(run.error.reason, "functions nested too deeply in F");
   }
 }
 
