@@ -10,11 +10,27 @@ namespace language {
 namespace {
 
 const std::set<std::string> kKeywords = {
-    "IF",   "THEN",  "ELSE",   "ENDIF",    "FOR",         "TO",     "STEP",
-    "NEXT", "DO",    "LOOP",   "WHILE",    "ENDWHILE",    "REPEAT", "UNTIL",
-    "EXIT", "GOSUB", "RETURN", "FUNCTION", "ENDFUNCTION", "END",    "GLOBAL",
-    "AND",  "OR",    "XOR",    "NOT",      "MOD",         "PRINT",  "EXITFUNCTION",
+    "IF",     "THEN",  "ELSE",    "ENDIF",     "FOR",         "TO",        "STEP",
+    "NEXT",   "DO",    "LOOP",    "WHILE",     "ENDWHILE",    "REPEAT",    "UNTIL",
+    "EXIT",   "GOSUB", "RETURN",  "FUNCTION",  "ENDFUNCTION", "END",       "GLOBAL",
+    "AND",    "OR",    "XOR",     "NOT",       "MOD",         "PRINT",     "EXITFUNCTION",
+    "SELECT", "CASE",  "ENDCASE", "ENDSELECT", "TYPE",        "ENDTYPE",   "DIM",
+    "UNDIM",  "LOCAL", "AS",      "INC",       "DEC",         "#CONSTANT",
 };
+
+// The base types a field, a declaration or an array may name after AS.
+bool BaseTypeOf(const std::string& word, Type& type) {
+  if (word == "INTEGER" || word == "BOOLEAN" || word == "DWORD") {
+    type = Type::kInteger;
+  } else if (word == "FLOAT") {
+    type = Type::kFloat;
+  } else if (word == "STRING") {
+    type = Type::kString;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 constexpr int kDeepestNesting = 400;
 
@@ -26,6 +42,9 @@ const char* OpenerOf(const std::string& closer) {
   if (closer == "ENDWHILE") return "WHILE";
   if (closer == "UNTIL") return "REPEAT";
   if (closer == "ENDFUNCTION") return "FUNCTION";
+  if (closer == "ENDSELECT" || closer == "CASE") return "SELECT";
+  if (closer == "ENDCASE") return "CASE";
+  if (closer == "ENDTYPE") return "TYPE";
   return nullptr;
 }
 
@@ -58,10 +77,15 @@ class Parser {
   Program ParseProgram() {
     FindFunctions();
     FindLabels();
+    FindArrays();
     while (!At(TokenKind::kEnd)) {
       if (SkipSeparators()) continue;
       if (IsWord("FUNCTION")) {
         ParseFunction();
+        continue;
+      }
+      if (IsWord("TYPE")) {
+        ParseType();
         continue;
       }
       if (IsLabel()) {
@@ -199,6 +223,86 @@ class Parser {
     }
   }
 
+  // Every array a DIM names, so that name(...) reads as an element wherever it stands.
+  void FindArrays() {
+    for (size_t k = 0; k + 1 < tokens_.size(); ++k) {
+      if (!StatementStartsAt(k) || tokens_[k].kind != TokenKind::kWord) continue;
+      size_t dim = k;
+      if ((tokens_[k].text == "GLOBAL" || tokens_[k].text == "LOCAL") &&
+          tokens_[k + 1].kind == TokenKind::kWord && tokens_[k + 1].text == "DIM") {
+        dim = k + 1;
+      }
+      if (tokens_[dim].text == "DIM" && dim + 1 < tokens_.size() &&
+          tokens_[dim + 1].kind == TokenKind::kWord) {
+        arrays_.insert(tokens_[dim + 1].text);
+      }
+    }
+  }
+
+  // name AS type, or the type the name's suffix gives; `allowRecord` lets a TYPE's name stand.
+  // A suffix and a base type after AS must agree.
+  TypeRef DeclaredType(const Token& name, bool allowRecord) {
+    TypeRef type{TypeOfName(name.text), nullptr};
+    if (!IsWord("AS")) return type;
+    Next();
+    const Token& word = Peek();
+    if (word.kind != TokenKind::kWord) Fail(word.place, "expected a type after AS" + Seen());
+    Next();
+    Type base;
+    if (BaseTypeOf(word.text, base)) {
+      if (name.text.back() == '#' || name.text.back() == '$') {
+        if (base != type.base) {
+          Fail(word.place, "type mismatch: " + name.text + " is " + TypeName(type.base) +
+                               "'s name, not " + TypeName(base) + "'s");
+        }
+      }
+      return TypeRef{base, nullptr};
+    }
+    const auto found = program_.types.find(word.text);
+    if (found == program_.types.end()) Fail(word.place, "unknown type " + word.text);
+    if (!allowRecord) Fail(word.place, "a parameter takes a base type, not " + word.text);
+    if (name.text.back() == '#' || name.text.back() == '$') {
+      Fail(word.place, "type mismatch: " + name.text + " is " + TypeName(type.base) +
+                           "'s name, not a " + word.text + "'s");
+    }
+    return TypeRef{Type::kRecord, &found->second};
+  }
+
+  // TYPE name, one field a line (field [AS type]), ENDTYPE. A field's type is a base type or
+  // a TYPE declared before.
+  void ParseType() {
+    const Token& keyword = Next();
+    const Token& name = Peek();
+    if (name.kind != TokenKind::kWord || kKeywords.count(name.text) != 0) {
+      Fail(name.place, "expected the type's name" + Seen());
+    }
+    Next();
+    if (program_.types.count(name.text) != 0) {
+      Fail(name.place, "type " + name.text + " is already defined");
+    }
+    UserType type;
+    type.name = name.text;
+    EndStatement();
+    for (;;) {
+      if (SkipSeparators()) continue;
+      if (At(TokenKind::kEnd)) Fail(keyword.place, "TYPE without ENDTYPE");
+      if (IsWord("ENDTYPE")) break;
+      const Token& field = Peek();
+      if (field.kind != TokenKind::kWord || kKeywords.count(field.text) != 0) {
+        Fail(field.place, "expected a field's name or ENDTYPE" + Seen());
+      }
+      Next();
+      for (const Field& f : type.fields) {
+        if (f.name == field.text) Fail(field.place, "field " + field.text + " is named twice");
+      }
+      type.fields.push_back(Field{field.text, DeclaredType(field, true)});
+      EndStatement();
+    }
+    Next();  // ENDTYPE
+    if (type.fields.empty()) Fail(keyword.place, "type " + type.name + " has no fields");
+    program_.types[type.name] = std::move(type);
+  }
+
   void ParseFunction() {
     const Token& keyword = Next();
     if (Peek().kind != TokenKind::kWord || kKeywords.count(Peek().text) != 0) {
@@ -221,14 +325,21 @@ class Parser {
         if (Peek().kind != TokenKind::kWord || kKeywords.count(Peek().text) != 0) {
           Fail(Peek().place, "expected a parameter's name" + Seen());
         }
-        function.parameters.push_back(Next().text);
+        const Token& parameter = Next();
+        function.parameters.push_back(parameter.text);
+        if (function.locals.count(parameter.text) != 0) {
+          Fail(parameter.place, "parameter " + parameter.text + " is named twice");
+        }
+        function.locals[parameter.text] = DeclaredType(parameter, false);
         if (!IsSymbol(",")) break;
         Next();
       }
     }
     Expect(")", "\")\" after the parameters");
     ++functionDepth_;
+    locals_ = &function.locals;
     function.body = ParseBlock({"ENDFUNCTION"}, keyword.place, "FUNCTION");
+    locals_ = &program_.mainLocals;
     --functionDepth_;
     Next();  // ENDFUNCTION
     if (!AtStatementEnd()) function.result = ParseExpression();
@@ -249,6 +360,7 @@ class Parser {
       }
       if (Peek().kind == TokenKind::kWord && closers.count(Peek().text) != 0) return block;
       if (IsWord("FUNCTION")) Fail(Peek().place, "a FUNCTION cannot stand inside a block");
+      if (IsWord("TYPE")) Fail(Peek().place, "a TYPE must stand outside every block and function");
       if (IsLabel()) Fail(Peek().place, "a label must stand outside every block and function");
       block.push_back(ParseStatement());
       EndStatement();
@@ -323,18 +435,42 @@ class Parser {
     }
     if (word == "GLOBAL") {
       Next();
-      auto statement = Make(Statement::Kind::kGlobal, first.place);
-      statement->name = VariableName();
-      if (IsSymbol("=")) {
+      if (IsWord("DIM")) return ParseDim();
+      return ParseDeclaration(program_.globals, first.place);
+    }
+    if (word == "PRINT") return ParsePrint();
+    if (word == "#CONSTANT") return ParseConstant();
+    if (word == "DIM") return ParseDim();
+    if (word == "UNDIM") {
+      Next();
+      auto statement = Make(Statement::Kind::kUndim, first.place);
+      statement->name = ArrayName();
+      Expect("(", "\"(\" after the array's name");
+      Expect(")", "\")\": UNDIM takes the array as name()");
+      return statement;
+    }
+    if (word == "LOCAL") {
+      Next();
+      if (IsWord("DIM")) Fail(Peek().place, "arrays are global: DIM them without LOCAL");
+      return ParseDeclaration(*locals_, first.place);
+    }
+    if (word == "SELECT") return ParseSelect();
+    if (word == "INC" || word == "DEC") {
+      Next();
+      auto statement = Make(word == "INC" ? Statement::Kind::kIncrease : Statement::Kind::kDecrease,
+                            first.place);
+      statement->target = ParseTarget();
+      if (IsSymbol(",")) {
         Next();
         statement->values.push_back(ParseExpression());
       }
       return statement;
     }
-    if (word == "PRINT") return ParsePrint();
 
     size_t length = 0;
-    if (const Builtin* builtin = vocabulary_.Match(tokens_, at_, length)) {
+    const bool element = IsSymbol("(", 1) && arrays_.count(word) != 0;
+    const Builtin* builtin = element ? nullptr : vocabulary_.Match(tokens_, at_, length);
+    if (builtin != nullptr) {
       if (!builtin->isStatement) {
         Fail(first.place, builtin->name + " gives a value: use it in an expression");
       }
@@ -354,10 +490,11 @@ class Parser {
                  first.place);
       return statement;
     }
-    if (IsSymbol("=", 1)) {
+    if (IsWord("AS", 1)) return ParseDeclaration(*locals_, first.place);
+    if (IsSymbol("=", 1) || IsSymbol(".", 1) || (IsSymbol("(", 1) && arrays_.count(word) != 0)) {
       auto statement = Make(Statement::Kind::kAssign, first.place);
-      statement->name = VariableName();
-      Next();  // "="
+      statement->target = ParseTarget();
+      Expect("=", "\"=\"");
       statement->values.push_back(ParseExpression());
       return statement;
     }
@@ -391,6 +528,152 @@ class Parser {
     Block body = ParseBlock(closers, opener, name);
     --loopDepth_;
     return body;
+  }
+
+  std::string ArrayName() {
+    const Token& name = Peek();
+    if (name.kind != TokenKind::kWord || arrays_.count(name.text) == 0) {
+      Fail(name.place, "expected an array's name" + Seen());
+    }
+    Next();
+    return name.text;
+  }
+
+  // DIM name(size[, size[, size]]) [AS type]: indices from 0 to each size.
+  StatementPtr ParseDim() {
+    const Token& keyword = Next();
+    auto statement = Make(Statement::Kind::kDim, keyword.place);
+    const Token& name = Peek();
+    statement->name = ArrayName();
+    if (signatures_.count(name.text) != 0) Fail(name.place, name.text + " is a function's name");
+    statement->values = CallArguments();
+    if (statement->values.empty() || statement->values.size() > 3) {
+      Fail(name.place,
+           "an array has 1 to 3 dimensions, not " + std::to_string(statement->values.size()));
+    }
+    statement->type = DeclaredType(name, true);
+    return statement;
+  }
+
+  // [GLOBAL | LOCAL] name [AS type] [= value], into the scope's declarations.
+  StatementPtr ParseDeclaration(Declarations& scope, const Place& place) {
+    const Token& name = Peek();
+    auto statement = Make(Statement::Kind::kGlobal, place);
+    statement->name = VariableName();
+    if (constants_.count(name.text) != 0) Fail(name.place, name.text + " is a constant");
+    const TypeRef type = DeclaredType(name, true);
+    const auto declared = scope.find(name.text);
+    if (declared != scope.end() &&
+        (declared->second.base != type.base || declared->second.record != type.record)) {
+      Fail(name.place, name.text + " is already declared as another type");
+    }
+    scope[name.text] = type;
+    if (IsSymbol("=")) {
+      Next();
+      statement->values.push_back(ParseExpression());
+    }
+    return statement;
+  }
+
+  // #CONSTANT name [=] value: a number, a string or an earlier constant, put in place of the
+  // name wherever it stands after.
+  StatementPtr ParseConstant() {
+    const Token& keyword = Next();
+    const Token& name = Peek();
+    if (name.kind != TokenKind::kWord || kKeywords.count(name.text) != 0) {
+      Fail(name.place, "expected the constant's name" + Seen());
+    }
+    Next();
+    if (constants_.count(name.text) != 0) {
+      Fail(name.place, "constant " + name.text + " is already defined");
+    }
+    if (IsSymbol("=")) Next();
+    const Place valuePlace = Peek().place;
+    ExpressionPtr value = ParseSign();
+    if (value->kind != Expression::Kind::kLiteral) {
+      Fail(valuePlace, "a #CONSTANT's value is a number or a string");
+    }
+    constants_[name.text] = value->literal;
+    return Make(Statement::Kind::kLabel, keyword.place);  // runs as nothing
+  }
+
+  // SELECT value, then CASE a[, b...] ... ENDCASE and at most one CASE DEFAULT ... ENDCASE,
+  // then ENDSELECT.
+  StatementPtr ParseSelect() {
+    const Token& keyword = Next();
+    const Nesting nesting(*this);
+    auto statement = Make(Statement::Kind::kSelect, keyword.place);
+    statement->values.push_back(ParseExpression());
+    EndStatement();
+    for (;;) {
+      if (SkipSeparators()) continue;
+      if (At(TokenKind::kEnd)) Fail(keyword.place, "SELECT without ENDSELECT");
+      if (IsWord("ENDSELECT")) break;
+      if (!IsWord("CASE")) Fail(Peek().place, "expected CASE or ENDSELECT" + Seen());
+      const Token& caseWord = Next();
+      Case c;
+      c.place = caseWord.place;
+      const bool isDefault = IsWord("DEFAULT");
+      if (isDefault) {
+        if (statement->hasDefault) Fail(caseWord.place, "a second CASE DEFAULT");
+        Next();
+      } else {
+        for (;;) {
+          c.values.push_back(ParseExpression());
+          if (!IsSymbol(",")) break;
+          Next();
+        }
+      }
+      EndStatement();
+      c.body = ParseBlock({"ENDCASE"}, caseWord.place, "CASE");
+      Next();  // ENDCASE
+      if (isDefault) {
+        statement->hasDefault = true;
+        statement->otherwise = std::move(c.body);
+      } else {
+        statement->cases.push_back(std::move(c));
+      }
+    }
+    Next();  // ENDSELECT
+    return statement;
+  }
+
+  // What an assignment, INC or DEC changes: a variable or an array's element, and the fields
+  // named after it.
+  ExpressionPtr ParseTarget() {
+    const Token& name = Peek();
+    if (name.kind == TokenKind::kWord && constants_.count(name.text) != 0) {
+      Fail(name.place, name.text + " is a constant");
+    }
+    if (name.kind == TokenKind::kWord && arrays_.count(name.text) != 0 && IsSymbol("(", 1)) {
+      Next();
+      return ParseElement(name);
+    }
+    auto target = std::make_unique<Expression>();
+    target->kind = Expression::Kind::kVariable;
+    target->place = name.place;
+    target->name = VariableName();
+    ParseFields(*target);
+    return target;
+  }
+
+  ExpressionPtr ParseElement(const Token& name) {
+    auto e = std::make_unique<Expression>();
+    e->kind = Expression::Kind::kElement;
+    e->place = name.place;
+    e->name = name.text;
+    e->operands = CallArguments();
+    ParseFields(*e);
+    return e;
+  }
+
+  void ParseFields(Expression& e) {
+    while (IsSymbol(".")) {
+      Next();
+      const Token& field = Peek();
+      if (field.kind != TokenKind::kWord) Fail(field.place, "expected a field's name" + Seen());
+      e.fields.push_back(Next().text);
+    }
   }
 
   StatementPtr ParseIf() {
@@ -691,6 +974,28 @@ class Parser {
     if (std::isdigit(static_cast<unsigned char>(t.text[0])) != 0) {
       Fail(t.place, "bad number \"" + t.text + "\"");
     }
+    if (t.text == "ARRAY" && IsWord("COUNT", 1)) {
+      Next();
+      Next();
+      auto e = std::make_unique<Expression>();
+      e->kind = Expression::Kind::kArrayCount;
+      e->place = t.place;
+      Expect("(", "\"(\" after ARRAY COUNT");
+      e->name = ArrayName();
+      Expect("(", "\"(\": ARRAY COUNT takes the array as name()");
+      Expect(")", "\")\": ARRAY COUNT takes the array as name()");
+      Expect(")", "\")\"");
+      return e;
+    }
+    const auto constant = constants_.find(t.text);
+    if (constant != constants_.end()) {
+      Next();
+      auto e = std::make_unique<Expression>();
+      e->place = t.place;
+      e->literal = constant->second;
+      return e;
+    }
+    if (arrays_.count(t.text) != 0 && IsSymbol("(", 1)) return ParseElement(Next());
     size_t length = 0;
     if (const Builtin* builtin = vocabulary_.Match(tokens_, at_, length)) {
       if (!builtin->hasResult) Fail(t.place, builtin->name + " gives no value");
@@ -717,6 +1022,7 @@ class Parser {
       return e;
     }
     e->kind = Expression::Kind::kVariable;
+    ParseFields(*e);
     return e;
   }
 
@@ -729,6 +1035,9 @@ class Parser {
   int nesting_ = 0;
   std::map<std::string, FunctionSignature> signatures_;
   std::set<std::string> labels_;
+  std::set<std::string> arrays_;
+  std::map<std::string, Value> constants_;
+  Declarations* locals_ = &program_.mainLocals;
   Program program_;
 };
 
