@@ -301,7 +301,7 @@ TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
 TEST(Interpreter, SyncEndsFramesUpToTheLimitAndTheMouseFollowsTheInput) {
   const Outcome run =
       RunProgram("sync on\ndo\n  text mousex(), mousey(), str$(mouseclick())\n  sync\nloop",
-                 {{10, 20, 0}, {30, 40, 1}}, 3);
+                 {{10, 20, 0, {}}, {30, 40, 1, {}}}, 3);
   EXPECT_FALSE(run.failed) << run.error.reason;
   // The last entry stays once the input runs out; the run ends at the frame limit.
   EXPECT_EQ(run.output, "text 10 20 0\nsync 1\ntext 30 40 1\nsync 2\ntext 30 40 1\nsync 3\n");
@@ -325,18 +325,24 @@ TEST(Interpreter, MouseInputReadsOneEntryPerFrame) {
   const struct {
     const char* list;
     const char* why;
-  } bad[] = {{"1", "entry 1 (\"1\"): expected \"x,y\" or \"x,y,buttons\""},
-             {"1,2;3,x", "entry 2 (\"3,x\"): expected \"x,y\" or \"x,y,buttons\""},
-             {"1,2,3,4", "entry 1 (\"1,2,3,4\"): expected \"x,y\" or \"x,y,buttons\""},
+  } bad[] = {{"1", "entry 1 (\"1\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2;3,x", "entry 2 (\"3,x\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2,3,up,4", "entry 1 (\"1,2,3,up,4\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2,0,warp", "entry 1 (\"1,2,0,warp\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2,0,256", "entry 1 (\"1,2,0,256\"): expected \"x,y[,buttons[,keys]]\""},
              {"", "no entries"}};
   for (const auto& c : bad) {
     mouse.clear();
     EXPECT_FALSE(language::ReadMouseList(c.list, mouse, why)) << c.list;
     EXPECT_EQ(why, c.why) << c.list;
   }
+  // Keys by name, by letter or digit, and by scancode.
+  mouse.clear();
+  ASSERT_TRUE(language::ReadMouseList("1,2,0,Up space a 1 30", mouse, why)) << why;
+  EXPECT_EQ(mouse[0].keys, (std::vector<int>{200, 57, 30, 2, 30}));
   mouse.clear();
   EXPECT_FALSE(language::ReadMouseFile("1, 2\n1, 2, 3,\n", mouse, why));
-  EXPECT_EQ(why, "line 2: expected \"x, y\" or \"x, y, buttons\"");
+  EXPECT_EQ(why, "line 2: expected \"x, y[, buttons[, keys]]\"");
 }
 
 }  // namespace
