@@ -350,13 +350,15 @@ class Parser {
   // ---- blocks and statements
   // Statements up to one of the closing words (left for the caller), or an error naming the
   // opener when the program ends first.
-  Block ParseBlock(const std::set<std::string>& closers, const Place& opener, const char* name) {
+  // `missing` names the closer the error names (the last of `closers` unless given).
+  Block ParseBlock(const std::set<std::string>& closers, const Place& opener, const char* name,
+                   const char* missing = nullptr) {
     const Nesting nesting(*this);
     Block block;
     for (;;) {
       if (SkipSeparators()) continue;
       if (At(TokenKind::kEnd)) {
-        Fail(opener, std::string(name) + " without " + *closers.rbegin());
+        Fail(opener, std::string(name) + " without " + (missing ? missing : *closers.rbegin()));
       }
       if (Peek().kind == TokenKind::kWord && closers.count(Peek().text) != 0) return block;
       if (IsWord("FUNCTION")) Fail(Peek().place, "a FUNCTION cannot stand inside a block");
@@ -625,8 +627,9 @@ class Parser {
         }
       }
       EndStatement();
-      c.body = ParseBlock({"ENDCASE"}, caseWord.place, "CASE");
-      Next();  // ENDCASE
+      c.body = ParseBlock({"ENDCASE", "CASE", "ENDSELECT"}, caseWord.place, "CASE", "ENDCASE");
+      if (!IsWord("ENDCASE")) Fail(caseWord.place, "CASE without ENDCASE");
+      Next();
       if (isDefault) {
         statement->hasDefault = true;
         statement->otherwise = std::move(c.body);

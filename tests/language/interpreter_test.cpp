@@ -136,6 +136,136 @@ TEST(Interpreter, Rules) {
   }
 }
 
+// Each family of constructs, a table of small programs and what they print.
+void ExpectPrinted(const std::vector<RuleCase>& cases) {
+  for (const RuleCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason << " at line "
+                             << run.error.place.line;
+    std::string printed;
+    for (size_t at = 0; at < run.output.size();) {
+      const size_t end = run.output.find('\n', at);
+      const std::string line = run.output.substr(at, end - at);
+      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
+      at = end + 1;
+    }
+    EXPECT_EQ(printed, c.printed) << c.rule;
+  }
+}
+
+TEST(Interpreter, Declarations) {
+  ExpectPrinted({
+      {"#CONSTANT names a number or a string wherever it stands",
+       "#constant MAXOBJ 5\n#CONSTANT LABEL$ = \"crate\"\n#constant HALF -0.5\n"
+       "print MAXOBJ * 2; LABEL$; HALF; f()\nfunction f()\nendfunction MAXOBJ",
+       "10crate-0.55\n"},
+      {"AS gives a name without a suffix its type",
+       "speed as float\nname as string\nspeed = 7 / 2.0 : name = \"x\"\nprint speed; name",
+       "3.5x\n"},
+      {"GLOBAL AS with a value, seen in functions",
+       "global gravity as float = 9.5\nprint f#()\nfunction f#()\nendfunction gravity / 2",
+       "4.75\n"},
+      {"LOCAL hides a GLOBAL of the same name",
+       "global n = 1\nf()\nprint n\nfunction f()\n local n as integer\n n = 5\nendfunction", "1\n"},
+      {"a parameter AS FLOAT keeps its fraction",
+       "print half#(3)\nfunction half#(v as float)\nendfunction v / 2", "1.5\n"},
+      {"BOOLEAN and DWORD fields hold integers",
+       "type flags\n on as boolean\n mask as dword\nendtype\nf as flags\nf.on = 1 : f.mask = 255\n"
+       "print f.on; f.mask",
+       "1255\n"},
+  });
+}
+
+TEST(Interpreter, ArraysAndTypes) {
+  ExpectPrinted({
+      {"indices run from 0 to the declared size",
+       "dim a(3)\nfor i = 0 to 3 : a(i) = i * i : next\nprint a(0); a(3); array count(a())",
+       "093\n"},
+      {"arrays of floats and strings by suffix",
+       "dim wallZ#(2)\ndim names$(1)\nwallZ#(2) = 7.5 : names$(1) = \"b\"\nprint wallZ#(2); "
+       "names$(1); "
+       "names$(0)",
+       "7.5b\n"},
+      {"two and three dimensions",
+       "dim g(2, 3)\ndim c(1, 1, 1)\ng(2, 3) = 6 : g(1, 2) = 5 : c(1, 0, 1) = 4\n"
+       "print g(2, 3); g(1, 2); g(2, 2); c(1, 0, 1); c(0, 1, 1)",
+       "65040\n"},
+      {"an array of a type, with a nested type",
+       "type vec\n x as float\n z as float\nendtype\ntype crate\n obj\n pos as vec\nendtype\n"
+       "dim crates(2) as crate\nfor i = 0 to 2\n crates(i).obj = i + 1\n crates(i).pos.x = (i - 1) "
+       "* 4\n"
+       "next\nprint crates(2).obj; \" \"; crates(0).pos.x; \" \"; crates(1).pos.z",
+       "3 -4.0 0.0\n"},
+      {"a record copies as a whole",
+       "type t\n a\nendtype\np as t\nq as t\np.a = 2\nq = p\np.a = 3\nprint q.a", "2\n"},
+      {"arrays are global", "dim a(1)\nset()\nprint a(1)\nfunction set()\n a(1) = 9\nendfunction",
+       "9\n"},
+      {"a DIM again keeps the elements that still fit",
+       "dim a(3)\na(1) = 5 : a(3) = 7\ndim a(1)\nprint a(1); array count(a())\ndim a(4)\nprint "
+       "a(3)",
+       "51\n0\n"},
+      {"UNDIM, then a DIM anew", "dim a(2)\na(1) = 4\nundim a()\ndim a(2)\nprint a(1)", "0\n"},
+      {"ARRAY COUNT of two dimensions: all elements less one",
+       "dim g(2, 3)\nprint array count(g())", "11\n"},
+      {"INC and DEC on elements and fields, once per index",
+       "type t\n v#\nendtype\ndim a(3)\ndim r(1) as t\nk = 0\ninc a(next_k()), 5\ndec r(1).v#, "
+       "0.25\n"
+       "inc a(1)\nprint a(1); \" \"; r(1).v#; \" \"; k\n"
+       "function next_k()\n k = 1\nendfunction 1",
+       "6 -0.25 0\n"},
+  });
+}
+
+TEST(Interpreter, ControlFlow) {
+  ExpectPrinted({
+      {"SELECT: the first matching CASE, values in a list",
+       "for i = 1 to 4\n select i\n  case 1, 3\n   print \"odd\"\n  endcase\n  case 2\n"
+       "   print \"two\"\n  endcase\n  case default\n   print \"other\"\n  endcase\n "
+       "endselect\nnext",
+       "odd\ntwo\nodd\nother\n"},
+      {"SELECT on strings, no match and no DEFAULT",
+       "s$ = \"b\"\nselect s$\n case \"a\"\n  print 1\n endcase\n case \"b\"\n  print 2\n endcase\n"
+       "endselect\nselect 9\n case 1\n  print 3\n endcase\nendselect",
+       "2\n"},
+      {"EXIT inside a SELECT leaves the loop",
+       "do\n inc n\n select n\n  case 3\n   exit\n  endcase\n endselect\nloop\nprint n", "3\n"},
+      {"INC and DEC with and without an amount",
+       "inc a : inc a, 4 : dec a : f# = 1.5 : inc f#, 0.25 : dec f#, 2 : print a; \" \"; f#",
+       "4 -0.25\n"},
+      {"INC of an integer drops the fraction of a float amount", "inc a, 2.75 : print a", "2\n"},
+      {"ELSE IF opens an IF inside the ELSE, with its own ENDIF",
+       "for x = 1 to 3\n if x = 1\n  print \"one\"\n else if x = 2\n  print \"two\"\n else\n"
+       "  print \"more\"\n endif\n endif\nnext",
+       "one\ntwo\nmore\n"},
+  });
+}
+
+TEST(Interpreter, Functions) {
+  ExpectPrinted({
+      {"RND after RANDOMIZE: the documented generator",
+       "randomize 42\nprint rnd(100); \" \"; rnd(100); \" \"; rnd(0)\nrandomize 42\nprint rnd(100)",
+       "22 92 0\n22\n"},
+      {"RND stays within 0 to n",
+       "dim seen(6)\nfor i = 1 to 2000\n r = rnd(6)\n if r < 0 or r > 6 then bad = 1\n"
+       " if bad = 0 then inc seen(r)\nnext\nprint bad; seen(0) > 0; seen(6) > 0",
+       "011\n"},
+      {"WRAPVALUE", "print wrapvalue(-30); \" \"; wrapvalue(725); \" \"; wrapvalue(360)",
+       "330.0 5.0 0.0\n"},
+      {"CURVEVALUE, a speed below 1 counts as 1",
+       "print curvevalue(10, 0, 4); \" \"; curvevalue(10, 2, 0.5)", "2.5 10.0\n"},
+      {"NEWXVALUE, NEWYVALUE, NEWZVALUE",
+       "print newxvalue(1, 90, 2); \" \"; newyvalue(1, 90, 2); \" \"; newzvalue(1, 0, 2); \" \"; "
+       "int(newzvalue(0, 60, 10) * 1000)",
+       "3.0 -1.0 3.0 5000\n"},
+      {"ATANFULL: the angle from z toward x",
+       "print atanfull(1, 0); \" \"; atanfull(0, -1); \" \"; atanfull(-1, 1); \" \"; atanfull(1, "
+       "1)",
+       "90.0 180.0 -45.0 45.0\n"},
+      {"ABS, INT toward zero, SQRT",
+       "print abs(-2.5); \" \"; int(-2.7); \" \"; int(2.7); \" \"; sqrt(2.25)", "2.5 -2 2 1.5\n"},
+  });
+}
+
 // "x = ((((...1...))))" with `depth` pairs of parentheses.
 std::string DeepParentheses(int depth) {
   return "x = " + std::string(static_cast<size_t>(depth), '(') + "1" +
@@ -194,6 +324,47 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"a loop without SYNC", "do : loop", 1, 1, "frame 1 ran 50000000 statements without a SYNC"},
       {"nesting beyond the parser's depth", DeepParentheses(500), 1, 405,
        "blocks or expressions nested too deeply"},
+      {"an index past the size", "dim a(3)\nprint a(1) + a(4)", 2, 16,
+       "index 4 is outside A(3): each index runs from 0 to its size"},
+      {"a negative index", "dim g(2, 2)\ng(1, -1) = 0", 2, 6,
+       "index -1 is outside G(2, 2): each index runs from 0 to its size"},
+      {"the wrong number of indices", "dim g(2, 2)\nprint g(1)", 2, 7,
+       "array G has 2 dimensions, not 1"},
+      {"an array after UNDIM", "dim a(2)\nundim a()\na(1) = 2", 3, 1, "array A is not dimensioned"},
+      {"four dimensions", "dim a(1, 1, 1, 1)", 1, 5, "an array has 1 to 3 dimensions, not 4"},
+      {"a negative size", "dim a(-1)", 1, 7, "an array's size is 0 or more, not -1"},
+      {"a huge array", "dim a(1000, 1000, 1000)", 1, 1,
+       "array A would hold more than 1048576 elements"},
+      {"an unknown field", "type t\n x#\nendtype\np as t\np.y = 1", 5, 1, "type T has no field Y"},
+      {"a field of a number", "n = 1\nprint n.x", 2, 7,
+       ".X: N holds an integer, which has no fields"},
+      {"an unknown type", "dim a(2) as crate", 1, 13, "unknown type CRATE"},
+      {"a type used before its TYPE", "p as t\ntype t\n x\nendtype", 1, 6, "unknown type T"},
+      {"a record into a number", "type t\n x\nendtype\np as t\nn = p", 5, 1,
+       "type mismatch: N takes an integer, not a T"},
+      {"TYPE without ENDTYPE", "type t\n x as integer", 1, 1, "TYPE without ENDTYPE"},
+      {"a field type that is no type", "type t\n x as double\nendtype", 2, 7,
+       "unknown type DOUBLE"},
+      {"a suffix against AS", "x# as string", 1, 7,
+       "type mismatch: X# is a float's name, not a string's"},
+      {"assigning a constant", "#constant A 5\nA = 3", 2, 1, "A is a constant"},
+      {"a constant's value is a literal", "#constant A 2 * 3", 1, 15,
+       "expected the end of the statement, not *"},
+      {"a constant from a variable", "#constant A b", 1, 13,
+       "a #CONSTANT's value is a number or a string"},
+      {"SELECT without ENDSELECT", "select 1\n case 1\n endcase", 1, 1, "SELECT without ENDSELECT"},
+      {"CASE without ENDCASE", "select 1\n case 1\n  print 1\nendselect", 2, 2,
+       "CASE without ENDCASE"},
+      {"a statement between SELECT and CASE", "select 1\n print 2\nendselect", 2, 2,
+       "expected CASE or ENDSELECT, not PRINT"},
+      {"CASE outside SELECT", "case 1", 1, 1, "CASE without SELECT"},
+      {"a CASE running to the end", "select 1\n case 1\n  print 1", 2, 2, "CASE without ENDCASE"},
+      {"two CASE DEFAULTs", "select 1\ncase default\nendcase\ncase default\nendcase\nendselect", 4,
+       1, "a second CASE DEFAULT"},
+      {"a string CASE for a number", "select 1\n case \"a\"\n endcase\nendselect", 2, 2,
+       "type mismatch: an integer = a string"},
+      {"INC of a string", "inc s$", 1, 1, "type mismatch: INC takes numbers, not a string"},
+      {"RND of a negative number", "x = rnd(-1)", 1, 5, "RND takes 0 or more, not -1"},
   };
   for (const ErrorCase& c : cases) {
     const Outcome run = RunProgram(c.program);
