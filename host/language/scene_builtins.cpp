@@ -54,6 +54,7 @@ class Form {
     letters_ += 'F';
     return *this;
   }
+  Form& Floats(const float* xyz) { return Float(xyz[0]).Float(xyz[1]).Float(xyz[2]); }
   // Runs the statement; a refusal is the program's error at the call.
   void Run(Context& s, const Call& c, const char* words) const {
     std::string why;
@@ -368,12 +369,7 @@ Placement PlacementOf(Context& s, const Call& c, int object) {
 void RotateObjectAbout(Context& s, const Call& c, int axis) {
   Placement p = PlacementOf(s, c, c.Int(0));
   p.angles[axis] = c.Float(1);
-  Form()
-      .Int(c.Int(0))
-      .Float(p.angles[0])
-      .Float(p.angles[1])
-      .Float(p.angles[2])
-      .Run(s, c, "ROTATE OBJECT");
+  Form().Int(c.Int(0)).Floats(p.angles).Run(s, c, "ROTATE OBJECT");
 }
 
 void AddObjectState(Adder& a) {
@@ -403,12 +399,7 @@ void AddObjectState(Adder& a) {
     PlacementOf(s, c, c.Int(0));
     s.basic3d.moveObject(c.Int(0), c.Float(1));
     const Placement p = PlacementOf(s, c, c.Int(0));
-    Form()
-        .Int(c.Int(0))
-        .Float(p.position[0])
-        .Float(p.position[1])
-        .Float(p.position[2])
-        .Run(s, c, "POSITION OBJECT");
+    Form().Int(c.Int(0)).Floats(p.position).Run(s, c, "POSITION OBJECT");
   });
   a.Statement("HIDE OBJECT", {1}, [](Context& s, const Call& c) {
     PlacementOf(s, c, c.Int(0));

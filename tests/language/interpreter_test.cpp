@@ -57,8 +57,25 @@ struct RuleCase {
   const char* printed;  // the PRINT lines, each ending in "\n"
 };
 
+// Each family of constructs, a table of small programs and what they print.
+void ExpectPrinted(const std::vector<RuleCase>& cases) {
+  for (const RuleCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason << " at line "
+                             << run.error.place.line;
+    std::string printed;
+    for (size_t at = 0; at < run.output.size();) {
+      const size_t end = run.output.find('\n', at);
+      const std::string line = run.output.substr(at, end - at);
+      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
+      at = end + 1;
+    }
+    EXPECT_EQ(printed, c.printed) << c.rule;
+  }
+}
+
 TEST(Interpreter, Rules) {
-  const RuleCase cases[] = {
+  ExpectPrinted({
       {"* before +, ^ before *", "print 2 + 3 * 4 ^ 2", "50\n"},
       {"parentheses", "print (2 + 3) * 4", "20\n"},
       {"unary minus after ^", "print -2 ^ 2; \" \"; 2 ^ -1", "-4 0.5\n"},
@@ -121,36 +138,7 @@ TEST(Interpreter, Rules) {
       {"math in degrees", "print int(sin(30) * 1000); \" \"; sqrt(16.0); \" \"; abs(-3)",
        "500 4.0 3\n"},
       {"END stops", "print 1 : end : print 2", "1\n"},
-  };
-  for (const RuleCase& c : cases) {
-    const Outcome run = RunProgram(c.program);
-    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason;
-    std::string printed;
-    for (size_t at = 0; at < run.output.size();) {
-      const size_t end = run.output.find('\n', at);
-      const std::string line = run.output.substr(at, end - at);
-      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
-      at = end + 1;
-    }
-    EXPECT_EQ(printed, c.printed) << c.rule;
-  }
-}
-
-// Each family of constructs, a table of small programs and what they print.
-void ExpectPrinted(const std::vector<RuleCase>& cases) {
-  for (const RuleCase& c : cases) {
-    const Outcome run = RunProgram(c.program);
-    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason << " at line "
-                             << run.error.place.line;
-    std::string printed;
-    for (size_t at = 0; at < run.output.size();) {
-      const size_t end = run.output.find('\n', at);
-      const std::string line = run.output.substr(at, end - at);
-      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
-      at = end + 1;
-    }
-    EXPECT_EQ(printed, c.printed) << c.rule;
-  }
+  });
 }
 
 TEST(Interpreter, Declarations) {
@@ -280,8 +268,19 @@ struct ErrorCase {
   const char* reason;
 };
 
+// Each program fails at the line and column, for the reason, of its case.
+void ExpectErrors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_TRUE(run.failed) << c.kind;
+    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
+    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
+    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
+  }
+}
+
 TEST(Interpreter, ErrorsNameLineAndColumn) {
-  const ErrorCase cases[] = {
+  ExpectErrors({
       {"unknown command", "sync\n  make object cone 1, 2", 2, 3,
        "unknown command MAKE OBJECT CONE"},
       {"unknown function", "x = 1 + foo(2)", 1, 9, "unknown function FOO"},
@@ -365,20 +364,13 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
        "type mismatch: an integer = a string"},
       {"INC of a string", "inc s$", 1, 1, "type mismatch: INC takes numbers, not a string"},
       {"RND of a negative number", "x = rnd(-1)", 1, 5, "RND takes 0 or more, not -1"},
-  };
-  for (const ErrorCase& c : cases) {
-    const Outcome run = RunProgram(c.program);
-    ASSERT_TRUE(run.failed) << c.kind;
-    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
-    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
-    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
-  }
+  });
 }
 
 // The first error reported is the one that comes first in the text, whether the lexer or the
 // parser finds it.
 TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
-  const ErrorCase cases[] = {
+  ExpectErrors({
       {"a statement before a character", "print 1\nmake thing 3\nx = 1 & 2", 2, 1,
        "unknown command MAKE THING"},
       {"a character before a statement", "x = 1 & 2\nmake thing 3", 1, 7,
@@ -400,14 +392,7 @@ TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
       {"an error in a function before a later character",
        "print f(1)\nfunction f(a)\n make thing\nendfunction a\nx = 1 & 2", 3, 2,
        "unknown command MAKE THING"},
-  };
-  for (const ErrorCase& c : cases) {
-    const Outcome run = RunProgram(c.program);
-    ASSERT_TRUE(run.failed) << c.kind;
-    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
-    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
-    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
-  }
+  });
 }
 
 std::string Repeated(const std::string& text, size_t times) {
