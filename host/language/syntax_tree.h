@@ -81,7 +81,7 @@ struct Case {
 struct Statement {
   enum class Kind {
     kAssign,        // target = values[0]
-    kIncrease,      // INC target [, values[0]]; DEC is an INC by the negated amount
+    kIncrease,      // INC target [, values[0]]
     kDecrease,      // DEC target [, values[0]]
     kDim,           // DIM name(values) of element type
     kUndim,         // UNDIM name()
