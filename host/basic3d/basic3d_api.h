@@ -20,6 +20,15 @@ int __cdecl HostBasic3D_DeleteObject(int object);
 void __cdecl HostBasic3D_PositionObject(int object, float x, float y, float z);
 void __cdecl HostBasic3D_RotateObject(int object, float xDegrees, float yDegrees, float zDegrees);
 void __cdecl HostBasic3D_ScaleObject(int object, float x, float y, float z);
+// The object's position, rotation in degrees and scale factors, nine floats in that order;
+// 1 when it exists, 0 (and nothing written) when not.
+int __cdecl HostBasic3D_GetObjectPlacement(int object, float* placement);
+// Moves the object by `distance` along its own z axis, as its rotation turns that axis.
+void __cdecl HostBasic3D_MoveObject(int object, float distance);
+// Whether the object is shown (1, as it is made) or hidden (0); -1 for no object. The picks
+// do not look at it: they test the objects they are given.
+void __cdecl HostBasic3D_SetObjectVisible(int object, int visible);
+int __cdecl HostBasic3D_ObjectVisible(int object);
 int __cdecl HostBasic3D_AddLimb(int object);  // the new limb's number, or -1
 void __cdecl HostBasic3D_OffsetLimb(int object, int limb, float x, float y, float z);
 void __cdecl HostBasic3D_RotateLimb(int object, int limb, float xDegrees, float yDegrees,

@@ -39,6 +39,7 @@ struct Limb {
 struct Object {
   HostObject record;
   Placement placement;
+  bool visible = true;
   std::vector<std::unique_ptr<Limb>> limbs;
   GuardedArray<HostLimbFrame*> limbList;  // what record.limbList points at
 };
@@ -58,12 +59,17 @@ Limb* FindLimb(int object, int limb) {
 
 // glm multiplies column vectors, so the row-vector product A * B of the host is B * A here; the
 // memory layout of the result is the host's row-by-row layout.
-glm::mat4 Transform(const Placement& p) {
+glm::mat4 Rotation(const Placement& p) {
   const glm::mat4 identity(1.0f);
   const glm::vec3 r = glm::radians(p.rotationDegrees);
-  return glm::translate(identity, p.position) * glm::rotate(identity, r.z, glm::vec3(0, 0, 1)) *
+  return glm::rotate(identity, r.z, glm::vec3(0, 0, 1)) *
          glm::rotate(identity, r.y, glm::vec3(0, 1, 0)) *
-         glm::rotate(identity, r.x, glm::vec3(1, 0, 0)) * glm::scale(identity, p.scale);
+         glm::rotate(identity, r.x, glm::vec3(1, 0, 0));
+}
+
+glm::mat4 Transform(const Placement& p) {
+  const glm::mat4 identity(1.0f);
+  return glm::translate(identity, p.position) * Rotation(p) * glm::scale(identity, p.scale);
 }
 
 void UpdateWorld(const Object& object, Limb& limb) {
@@ -132,6 +138,33 @@ extern "C" void __cdecl HostBasic3D_RotateObject(int object, float xDegrees, flo
 
 extern "C" void __cdecl HostBasic3D_ScaleObject(int object, float x, float y, float z) {
   ChangeObject(object, SetScale, glm::vec3(x, y, z));
+}
+
+extern "C" int __cdecl HostBasic3D_GetObjectPlacement(int object, float* placement) {
+  const Object* o = FindObject(object);
+  if (o == nullptr) return 0;
+  const Placement& p = o->placement;
+  const glm::vec3 parts[] = {p.position, p.rotationDegrees, p.scale};
+  for (int k = 0; k < 3; ++k) std::memcpy(placement + 3 * k, glm::value_ptr(parts[k]), 12);
+  return 1;
+}
+
+// Along the same z axis the world matrices turn, so that a pick after a move agrees with it.
+extern "C" void __cdecl HostBasic3D_MoveObject(int object, float distance) {
+  Object* o = FindObject(object);
+  if (o == nullptr) return;
+  const glm::vec3 forward(Rotation(o->placement)[2]);
+  ChangeObject(object, SetPosition, o->placement.position + distance * forward);
+}
+
+extern "C" void __cdecl HostBasic3D_SetObjectVisible(int object, int visible) {
+  Object* o = FindObject(object);
+  if (o != nullptr) o->visible = visible != 0;
+}
+
+extern "C" int __cdecl HostBasic3D_ObjectVisible(int object) {
+  const Object* o = FindObject(object);
+  return o == nullptr ? -1 : (o->visible ? 1 : 0);
 }
 
 extern "C" int __cdecl HostBasic3D_AddLimb(int object) {

@@ -20,4 +20,9 @@ void __cdecl HostCamera_SetRange(int camera, float nearPlane, float farPlane);
 void __cdecl HostCamera_SetFov(int camera, float degrees);
 void __cdecl HostCamera_SetAspect(int camera, float aspect);
 void __cdecl HostCamera_SetView(int camera, int left, int top, int width, int height);
+// The camera's Euler angles in degrees (x, y, z): as ROTATE CAMERA set them, or those of the
+// direction POINT CAMERA turned it to (z 0). 1 when it exists.
+int __cdecl HostCamera_GetAngles(int camera, float* angles);
+// Moves the camera by `step` along the direction it looks.
+void __cdecl HostCamera_Move(int camera, float step);
 }

@@ -2,6 +2,7 @@
 // point), a field of view in degrees, a range, an aspect and a view rectangle. Each record
 // holds the projection and view matrices derived from them, in the host's convention: row
 // vectors, left-handed, Direct3D depth range. Camera 0 exists from the start and is current.
+#include <cmath>
 #include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +22,7 @@ void* hostCurrentCamera = nullptr;
 namespace {
 
 std::map<int, std::unique_ptr<HostCameraData>> cameras;
+std::map<int, glm::vec3> angles;  // each camera's Euler angles in degrees
 int currentCamera = 0;
 
 HostCameraData* Find(int camera) {
@@ -68,6 +70,7 @@ HostCameraData* Create(int camera) {
   UpdateView(c);
   HostCameraData* made = record.get();
   cameras[camera] = std::move(record);
+  angles[camera] = glm::vec3(0.0f);
   return made;
 }
 
@@ -90,8 +93,10 @@ extern "C" void __cdecl HostModule_ResolvePeers() { ResolveDisplayPeers(); }
 
 extern "C" void* __cdecl CameraGetInternalData(int camera) { return Find(camera); }
 
-extern "C" void __cdecl CameraMove(float step) {
-  HostCameraData* c = Find(currentCamera);
+extern "C" void __cdecl CameraMove(float step) { HostCamera_Move(currentCamera, step); }
+
+extern "C" void __cdecl HostCamera_Move(int camera, float step) {
+  HostCameraData* c = Find(camera);
   if (c == nullptr) return;
   const glm::vec3 forward = Orientation(*c)[2];
   c->posX += step * forward.x;
@@ -112,6 +117,7 @@ extern "C" int __cdecl HostCamera_Delete(int camera) {
   if (camera == 0 || Find(camera) == nullptr) return 0;
   if (camera == currentCamera) HostCamera_SetCurrent(0);
   cameras.erase(camera);
+  angles.erase(camera);
   return 1;
 }
 
@@ -148,6 +154,7 @@ extern "C" void __cdecl HostCamera_Rotate(int camera, float xDegrees, float yDeg
                              glm::rotate(identity, glm::radians(yDegrees), glm::vec3(0, 1, 0)) *
                              glm::rotate(identity, glm::radians(xDegrees), glm::vec3(1, 0, 0));
   SetOrientation(*c, glm::mat3(rotation));
+  angles[camera] = glm::vec3(xDegrees, yDegrees, zDegrees);
   UpdateView(*c);
 }
 
@@ -162,7 +169,19 @@ extern "C" void __cdecl HostCamera_PointAt(int camera, float x, float y, float z
   if (glm::length(glm::cross(up, forward)) < 1e-6f) up = glm::vec3(0.0f, 0.0f, 1.0f);
   const glm::vec3 right = glm::normalize(glm::cross(up, forward));
   SetOrientation(*c, glm::mat3(right, glm::cross(forward, right), forward));
+  // The angles whose rotation (about x, then y) looks along `forward`: (cos x sin y, -sin x,
+  // cos x cos y).
+  // (+ 0 makes a -0 of a level look 0.)
+  angles[camera] = glm::vec3(glm::degrees(std::asin(glm::clamp(-forward.y, -1.0f, 1.0f))) + 0.0f,
+                             glm::degrees(std::atan2(forward.x, forward.z)) + 0.0f, 0.0f);
   UpdateView(*c);
+}
+
+extern "C" int __cdecl HostCamera_GetAngles(int camera, float* out) {
+  const auto found = angles.find(camera);
+  if (found == angles.end()) return 0;
+  std::memcpy(out, glm::value_ptr(found->second), 12);
+  return 1;
 }
 
 extern "C" void __cdecl HostCamera_SetRange(int camera, float nearPlane, float farPlane) {

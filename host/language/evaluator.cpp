@@ -3,18 +3,15 @@
 
 #include <cmath>
 
+#include "host/language/stack_room.h"
+
 namespace language {
 namespace {
 
 constexpr int kDeepestCalls = 2000;  // function calls and GOSUBs running at once
-
-void CollectGlobals(const Block& block, std::set<std::string>& names) {
-  for (const StatementPtr& s : block) {
-    if (s->kind == Statement::Kind::kGlobal) names.insert(s->name);
-    CollectGlobals(s->body, names);
-    CollectGlobals(s->otherwise, names);
-  }
-}
+// The stack a call must find free: each call may nest its expressions as deeply as the parser
+// allows, so the count of calls alone does not keep a recursion within the thread's stack.
+constexpr std::ptrdiff_t kStackRoomPerCall = 512 * 1024;
 
 int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
@@ -92,8 +89,7 @@ bool Compare(Operator op, const T& a, const T& b) {
 
 Evaluator::Evaluator(const Program& program, Session& session)
     : program_(program), session_(session) {
-  CollectGlobals(program.main, globalNames_);
-  for (const auto& entry : program.functions) CollectGlobals(entry.second.body, globalNames_);
+  for (const auto& [name, type] : program.globals) globals_[name] = Value::Initial(type);
 }
 
 void Evaluator::Run() {
@@ -115,9 +111,24 @@ Evaluator::Flow Evaluator::RunStatement(const Statement& s) {
   session_.Step(s.place);
   switch (s.kind) {
     case Statement::Kind::kAssign:
+      Assign(*s.target, Evaluate(*s.values[0]), s.place);
+      return Flow::kNext;
     case Statement::Kind::kGlobal:
       if (!s.values.empty()) Assign(s.name, Evaluate(*s.values[0]), s.place);
       return Flow::kNext;
+    case Statement::Kind::kIncrease:
+    case Statement::Kind::kDecrease:
+      Increase(s, s.kind == Statement::Kind::kIncrease);
+      return Flow::kNext;
+    case Statement::Kind::kDim:
+      Dim(s);
+      return Flow::kNext;
+    case Statement::Kind::kUndim:
+      ArrayNamed(s.name, s.place);
+      arrays_.erase(s.name);
+      return Flow::kNext;
+    case Statement::Kind::kSelect:
+      return RunSelect(s);
     case Statement::Kind::kBuiltin:
       CallBuiltin(*s.builtin, s.values, s.place);
       return Flow::kNext;
@@ -126,7 +137,14 @@ Evaluator::Flow Evaluator::RunStatement(const Statement& s) {
       return Flow::kNext;
     case Statement::Kind::kPrint: {
       std::string line;
-      for (const ExpressionPtr& value : s.values) line += Format(Evaluate(*value));
+      for (const ExpressionPtr& value : s.values) {
+        const Value printed = Evaluate(*value);
+        if (printed.type == Type::kRecord) {
+          Fail(value->place,
+               "type mismatch: PRINT takes numbers and strings, not " + TypeNameOf(printed));
+        }
+        line += Format(printed);
+      }
       session_.output().Print(s.place, line);
       return Flow::kNext;
     }
@@ -177,7 +195,8 @@ Evaluator::Flow Evaluator::RunStatement(const Statement& s) {
 }
 
 Evaluator::Flow Evaluator::RunFor(const Statement& s) {
-  const Type type = TypeOfName(s.name);
+  const Type type = Variable(s.name).type;
+  if (type == Type::kRecord) Fail(s.place, "type mismatch: FOR counts with a number");
   const Value from = ConvertTo(Evaluate(*s.values[0]), type, s.values[0]->place, "FOR " + s.name);
   const Value to = ConvertTo(Evaluate(*s.values[1]), type, s.values[1]->place, "FOR " + s.name);
   const Value step = s.values.size() > 2 ? ConvertTo(Evaluate(*s.values[2]), type,
@@ -207,7 +226,7 @@ Evaluator::Flow Evaluator::RunFor(const Statement& s) {
 }
 
 Evaluator::Flow Evaluator::RunGosub(const Statement& s) {
-  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls) {
+  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls || StackFull()) {
     Fail(s.place, "GOSUB nested too deeply");
   }
   ++gosubDepth_;
@@ -217,25 +236,39 @@ Evaluator::Flow Evaluator::RunGosub(const Statement& s) {
   return Flow::kEnd;  // the subroutine ran into END or the end of the program
 }
 
-Value& Evaluator::Variable(const std::string& name) {
-  Variables& scope = globalNames_.count(name) != 0
-                         ? globals_
-                         : (frames_.empty() ? mainVariables_ : frames_.back());
-  auto found = scope.find(name);
-  if (found != scope.end()) return found->second;
-  Value initial;
-  initial.type = TypeOfName(name);
-  return scope.emplace(name, initial).first->second;
-}
-
-void Evaluator::Assign(const std::string& name, const Value& value, const Place& place) {
-  Variable(name) = ConvertTo(value, TypeOfName(name), place, name);
-}
+bool Evaluator::StackFull() const { return StackRoom() < kStackRoomPerCall; }
 
 bool Evaluator::Truth(const Value& value, const Place& place) {
-  if (value.type == Type::kString)
-    Fail(place, "type mismatch: a condition is a number, not a string");
+  if (!value.IsNumber()) {
+    Fail(place, "type mismatch: a condition is a number, not " + TypeNameOf(value));
+  }
   return value.type == Type::kInteger ? value.integer != 0 : value.real != 0.0f;
+}
+
+Evaluator::Flow Evaluator::RunSelect(const Statement& s) {
+  const Value selector = Evaluate(*s.values[0]);
+  for (const Case& c : s.cases) {
+    for (const ExpressionPtr& value : c.values) {
+      const Value equal = Apply(Link{Operator::kEqual, c.place}, selector, s.values[0]->place,
+                                Evaluate(*value), value->place);
+      if (equal.integer != 0) return RunBlock(c.body);
+    }
+  }
+  return RunBlock(s.otherwise);
+}
+
+// INC or DEC: the target plus or minus the amount (1 unless given), as + and - compute it.
+void Evaluator::Increase(const Statement& s, bool up) {
+  const Value amount = s.values.empty() ? Value::Integer(1) : Evaluate(*s.values[0]);
+  const Place& place = s.values.empty() ? s.place : s.values[0]->place;
+  Value& slot = Slot(*s.target);  // once: its indices may call functions
+  if (!slot.IsNumber() || !amount.IsNumber()) {
+    Fail(s.place, std::string("type mismatch: ") + (up ? "INC" : "DEC") + " takes numbers, not " +
+                      TypeNameOf(slot.IsNumber() ? amount : slot));
+  }
+  const Link link{up ? Operator::kAdd : Operator::kSubtract, s.place};
+  slot =
+      ConvertLike(Apply(link, slot, s.target->place, amount, place), slot, s.place, s.target->name);
 }
 
 Value Evaluator::CallBuiltin(const Builtin& builtin, const std::vector<ExpressionPtr>& arguments,
@@ -249,22 +282,24 @@ Value Evaluator::CallBuiltin(const Builtin& builtin, const std::vector<Expressio
 Value Evaluator::CallFunction(const std::string& name, const std::vector<ExpressionPtr>& arguments,
                               const Place& place, bool wantValue) {
   const Function& function = program_.functions.at(name);
-  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls) {
+  if (gosubDepth_ + static_cast<int>(frames_.size()) >= kDeepestCalls || StackFull()) {
     Fail(place, "functions nested too deeply in " + name);
   }
   Variables frame;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& parameter = function.parameters[k];
     frame[parameter] =
-        ConvertTo(Evaluate(*arguments[k]), TypeOfName(parameter), arguments[k]->place,
-                  "argument " + std::to_string(k + 1) + " of " + name);
+        ConvertLike(Evaluate(*arguments[k]), Value::Initial(function.locals.at(parameter)),
+                    arguments[k]->place, "argument " + std::to_string(k + 1) + " of " + name);
   }
   frames_.push_back(std::move(frame));
+  functionsRunning_.push_back(&function);
   results_.emplace_back();
   struct Leave {
     Evaluator& e;
     ~Leave() {
       e.frames_.pop_back();
+      e.functionsRunning_.pop_back();
       e.results_.pop_back();
     }
   } leave{*this};
@@ -288,7 +323,13 @@ Value Evaluator::Evaluate(const Expression& e) {
     case Expression::Kind::kLiteral:
       return e.literal;
     case Expression::Kind::kVariable:
-      return Variable(e.name);
+    case Expression::Kind::kElement:
+      return Slot(e);
+    case Expression::Kind::kArrayCount: {
+      const Array& array = ArrayNamed(e.name, e.place);
+      if (array.sizes.size() == 1) return Value::Integer(array.sizes[0]);
+      return Value::Integer(static_cast<int32_t>(array.elements.size()) - 1);
+    }
     case Expression::Kind::kBuiltin:
       return CallBuiltin(*e.builtin, e.operands, e.place);
     case Expression::Kind::kFunction:
@@ -302,30 +343,39 @@ Value Evaluator::Evaluate(const Expression& e) {
       if (operand.type == Type::kFloat) return Value::Float(-operand.real);
       return Value::Integer(Wrap(-static_cast<int64_t>(operand.integer)));
     }
-    case Expression::Kind::kBinary:
-      return EvaluateBinary(e);
+    case Expression::Kind::kChain: {
+      Value result = Evaluate(*e.operands[0]);
+      for (size_t k = 0; k < e.links.size(); ++k) {
+        result = Apply(e.links[k], result, e.operands[k]->place, Evaluate(*e.operands[k + 1]),
+                       e.operands[k + 1]->place);
+      }
+      return result;
+    }
   }
   return Value();
 }
 
-Value Evaluator::EvaluateBinary(const Expression& e) {
-  const Value a = Evaluate(*e.operands[0]);
-  const Value b = Evaluate(*e.operands[1]);
-  const Operator op = e.op;
+Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, const Value& b,
+                       const Place& bPlace) {
+  const Operator op = link.op;
+  const Place& place = link.place;
+  if (a.type == Type::kRecord || b.type == Type::kRecord) {
+    Fail(place, "type mismatch: " + TypeNameOf(a) + " " + OperatorText(op) + " " + TypeNameOf(b));
+  }
   if (op == Operator::kAnd || op == Operator::kOr || op == Operator::kXor) {
-    const bool x = Truth(a, e.operands[0]->place);
-    const bool y = Truth(b, e.operands[1]->place);
+    const bool x = Truth(a, aPlace);
+    const bool y = Truth(b, bPlace);
     const bool r = op == Operator::kAnd ? (x && y) : op == Operator::kOr ? (x || y) : (x != y);
     return Value::Integer(r ? 1 : 0);
   }
   if (a.type == Type::kString || b.type == Type::kString) {
     if (a.type != b.type) {
-      Fail(e.place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) +
-                        " " + TypeName(b.type));
+      Fail(place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) + " " +
+                      TypeName(b.type));
     }
     if (op == Operator::kAdd) return Value::String(a.text + b.text);
     if (IsComparison(op)) return Value::Integer(Compare(op, a.text, b.text) ? 1 : 0);
-    Fail(e.place, "type mismatch: strings do not take " + OperatorText(op));
+    Fail(place, "type mismatch: strings do not take " + OperatorText(op));
   }
   if (IsComparison(op)) {
     const bool r = a.type == Type::kInteger && b.type == Type::kInteger
@@ -345,10 +395,10 @@ Value Evaluator::EvaluateBinary(const Expression& e) {
       case Operator::kMultiply:
         return Value::Integer(Wrap(x * y));
       case Operator::kDivide:
-        if (y == 0) Fail(e.place, "division by zero");
+        if (y == 0) Fail(place, "division by zero");
         return Value::Integer(Wrap(x / y));
       case Operator::kModulo:
-        if (y == 0) Fail(e.place, "division by zero (MOD 0)");
+        if (y == 0) Fail(place, "division by zero (MOD 0)");
         return Value::Integer(Wrap(x % y));
       default:
         return Value::Integer(IntegerPower(a.integer, b.integer));

@@ -37,7 +37,7 @@ class Lexer {
         String();
       } else if (IsDigit(c) || (c == '.' && i_ + 1 < text_.size() && IsDigit(text_[i_ + 1]))) {
         Number();
-      } else if (IsLetter(c)) {
+      } else if (IsLetter(c) || (c == '#' && i_ + 1 < text_.size() && IsLetter(text_[i_ + 1]))) {
         Word();
       } else {
         Symbol();
@@ -67,7 +67,11 @@ class Lexer {
     const Place start = Here();
     size_t end = i_ + 1;
     while (end < text_.size() && text_[end] != '"' && text_[end] != '\n') ++end;
-    if (end == text_.size() || text_[end] != '"') Fail(start, "a string without its closing \"");
+    if (end == text_.size() || text_[end] != '"') {
+      Push(TokenKind::kError, "a string without its closing \"", start);
+      i_ = end;
+      return;
+    }
     Push(TokenKind::kString, text_.substr(i_ + 1, end - i_ - 1), start);
     i_ = end + 1;
   }
@@ -96,7 +100,9 @@ class Lexer {
     if (end < text_.size() && (IsWordChar(text_[end]) || text_[end] == '.')) {
       size_t bad = end;
       while (bad < text_.size() && (IsWordChar(text_[bad]) || text_[bad] == '.')) ++bad;
-      Fail(start, "bad number \"" + text_.substr(i_, bad - i_) + "\"");
+      Push(TokenKind::kError, "bad number \"" + text_.substr(i_, bad - i_) + "\"", start);
+      i_ = bad;
+      return;
     }
     Push(TokenKind::kNumber, text_.substr(i_, end - i_), start);
     i_ = end;
@@ -112,9 +118,9 @@ class Lexer {
 
   void Word() {
     const Place start = Here();
-    size_t end = i_;
+    size_t end = i_ + 1;
     while (end < text_.size() && IsWordChar(text_[end])) ++end;
-    if (end < text_.size() && (text_[end] == '#' || text_[end] == '$')) ++end;
+    if (text_[i_] != '#' && end < text_.size() && (text_[end] == '#' || text_[end] == '$')) ++end;
     const std::string word = Upper(text_.substr(i_, end - i_));
     const bool statementStart = AtStatementStart();
     i_ = end;
@@ -144,7 +150,7 @@ class Lexer {
         Advance(1);
       }
     }
-    Fail(start, "REMSTART without REMEND");
+    Push(TokenKind::kError, "REMSTART without REMEND", start);
   }
 
   void Symbol() {
@@ -157,10 +163,11 @@ class Lexer {
       }
     }
     const char c = text_[i_];
-    if (std::string("+-*/^=<>(),;:").find(c) == std::string::npos) {
-      Fail(Here(), std::string("unexpected character \"") + c + "\"");
+    if (std::string("+-*/^=<>(),;:.").find(c) == std::string::npos) {
+      Push(TokenKind::kError, std::string("unexpected character \"") + c + "\"", Here());
+    } else {
+      Push(TokenKind::kSymbol, std::string(1, c), Here());
     }
-    Push(TokenKind::kSymbol, std::string(1, c), Here());
     Advance(1);
   }
 

@@ -2,7 +2,8 @@
 // a run of digits followed by letters is a word too ("3D" in ZR CONVERT 3D TO 2D). Comments
 // are dropped: REM at the start of a statement and "`" anywhere run to the end of the line,
 // REMSTART at the start of a statement runs to the next REMEND. Lines end statements, and so
-// does ":".
+// does ":". A word may start with "#" (#CONSTANT). Text the lexer cannot read becomes an error
+// token and the lexer goes on, so that the parser reports whichever error comes first.
 #pragma once
 
 #include <cstdint>
@@ -13,17 +14,17 @@
 
 namespace language {
 
-enum class TokenKind { kWord, kNumber, kString, kSymbol, kEndOfLine, kEnd };
+enum class TokenKind { kWord, kNumber, kString, kSymbol, kEndOfLine, kError, kEnd };
 
 struct Token {
   TokenKind kind = TokenKind::kEnd;
   std::string text;  // the upper-cased word, the number as written, the string's characters,
-                     // or the symbol ("+", "<=", "(", ":", ...)
+                     // the symbol ("+", "<=", "(", ":", "." ...) or an error's reason
   Place place;
 };
 
-// The tokens of the text, ending with kEnd; throws LanguageError on a character outside the
-// language, a string without its closing quote or a REMSTART without REMEND.
+// The tokens of the text, ending with kEnd. A character outside the language, a string without
+// its closing quote, a bad number or a REMSTART without REMEND is a kError token at its place.
 std::vector<Token> Lex(const std::string& text);
 
 }  // namespace language

@@ -4,8 +4,11 @@
 // current camera.
 #include "host/language/scene_builtins.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/camera/camera_data.h"
 #include "host/runtime/scene_api.h"
@@ -24,6 +27,7 @@ struct Shape {
 struct Context {
   runner::ScriptRunner& runner;
   host::CameraScene camera;
+  host::Basic3DScene basic3d;
   std::map<int, Shape> objectShapes;
   std::map<int, Shape> meshes;
   int displayWidth = 640;
@@ -58,6 +62,7 @@ class Form {
     letters_ += 'S';
     return *this;
   }
+  Form& Floats(const float* xyz) { return Float(xyz[0]).Float(xyz[1]).Float(xyz[2]); }
   // Runs the statement; a refusal is the program's error at the call.
   void Run(Context& s, const Call& c, const char* words) const {
     std::string why;
@@ -354,17 +359,133 @@ void AddValues(Adder& a) {
   });
 }
 
+// ---- the state of objects and cameras, read from the modules that hold it
+
+// Position, rotation in degrees and scale factors of an object that exists.
+struct Placement {
+  float position[3];
+  float angles[3];
+  float scale[3];
+};
+
+Placement PlacementOf(Context& s, const Call& c, int object) {
+  Placement p{};
+  if (s.basic3d.getObjectPlacement == nullptr ||
+      s.basic3d.getObjectPlacement(object, p.position) == 0) {
+    c.Fail("object " + std::to_string(object) + " does not exist");
+  }
+  return p;
+}
+
+// ROTATE OBJECT with one angle replaced (axis 0 x, 1 y, 2 z).
+void RotateObjectAbout(Context& s, const Call& c, int axis) {
+  Placement p = PlacementOf(s, c, c.Int(0));
+  p.angles[axis] = c.Float(1);
+  Form().Int(c.Int(0)).Floats(p.angles).Run(s, c, "ROTATE OBJECT");
+}
+
+void AddObjectState(Adder& a) {
+  const char* const kAxes[] = {"X", "Y", "Z"};
+  for (int axis = 0; axis < 3; ++axis) {
+    a.Function((std::string("OBJECT ANGLE ") + kAxes[axis]).c_str(), {1},
+               [axis](Context& s, const Call& c) {
+                 return Value::Float(PlacementOf(s, c, c.Int(0)).angles[axis]);
+               });
+    // In percent, as SCALE OBJECT takes it.
+    a.Function((std::string("OBJECT SCALE ") + kAxes[axis]).c_str(), {1},
+               [axis](Context& s, const Call& c) {
+                 return Value::Float(PlacementOf(s, c, c.Int(0)).scale[axis] * 100.0f);
+               });
+    a.Statement((kAxes[axis] + std::string("ROTATE OBJECT")).c_str(), {2},
+                [axis](Context& s, const Call& c) { RotateObjectAbout(s, c, axis); });
+  }
+  a.Function("OBJECT EXIST", {1}, [](Context& s, const Call& c) {
+    float placement[9];
+    return Value::Integer(s.basic3d.getObjectPlacement != nullptr &&
+                                  s.basic3d.getObjectPlacement(c.Int(0), placement) != 0
+                              ? 1
+                              : 0);
+  });
+  // Along the object's own z axis; the runner's record of the position follows.
+  a.Statement("MOVE OBJECT", {2}, [](Context& s, const Call& c) {
+    PlacementOf(s, c, c.Int(0));
+    s.basic3d.moveObject(c.Int(0), c.Float(1));
+    const Placement p = PlacementOf(s, c, c.Int(0));
+    Form().Int(c.Int(0)).Floats(p.position).Run(s, c, "POSITION OBJECT");
+  });
+  a.Statement("HIDE OBJECT", {1}, [](Context& s, const Call& c) {
+    PlacementOf(s, c, c.Int(0));
+    s.basic3d.setObjectVisible(c.Int(0), 0);
+  });
+  a.Statement("SHOW OBJECT", {1}, [](Context& s, const Call& c) {
+    PlacementOf(s, c, c.Int(0));
+    s.basic3d.setObjectVisible(c.Int(0), 1);
+  });
+  a.Function("OBJECT VISIBLE", {1}, [](Context& s, const Call& c) {
+    PlacementOf(s, c, c.Int(0));
+    return Value::Integer(s.basic3d.objectVisible(c.Int(0)));
+  });
+}
+
+// The Euler angles of the camera a call names ([camera]).
+std::vector<float> CameraAngles(Context& s, const Call& c, size_t withCamera, int& camera) {
+  size_t k = 0;
+  camera = CameraOf(s, c, withCamera, k);
+  float angles[3];
+  if (s.camera.getAngles == nullptr || s.camera.getAngles(camera, angles) == 0) {
+    c.Fail("camera " + std::to_string(camera) + " does not exist");
+  }
+  return {angles[0], angles[1], angles[2]};
+}
+
+// TURN CAMERA LEFT and RIGHT: the y angle less or more the turn, kept in [0, 360).
+void TurnCamera(Context& s, const Call& c, float sign) {
+  int camera = 0;
+  const std::vector<float> angles = CameraAngles(s, c, 2, camera);
+  float y = std::fmod(angles[1] + sign * c.Float(c.count() - 1), 360.0f);
+  if (y < 0.0f) y += 360.0f;
+  Form().Int(camera).Float(angles[0]).Float(y).Float(angles[2]).Run(s, c, "ROTATE CAMERA");
+}
+
+void AddCameraState(Adder& a) {
+  const char* const kAxes[] = {"X", "Y", "Z"};
+  for (int axis = 0; axis < 3; ++axis) {
+    a.Function((std::string("CAMERA ANGLE ") + kAxes[axis]).c_str(), {0, 1},
+               [axis](Context& s, const Call& c) {
+                 int camera = 0;
+                 return Value::Float(CameraAngles(s, c, 1, camera)[static_cast<size_t>(axis)]);
+               });
+  }
+  // [camera,] distance, along the direction the camera looks.
+  a.Statement("MOVE CAMERA", {1, 2}, [](Context& s, const Call& c) {
+    int camera = 0;
+    CameraAngles(s, c, 2, camera);
+    s.camera.move(camera, c.Float(c.count() - 1));
+  });
+  a.Statement("TURN CAMERA LEFT", {1, 2},
+              [](Context& s, const Call& c) { TurnCamera(s, c, -1.0f); });
+  a.Statement("TURN CAMERA RIGHT", {1, 2},
+              [](Context& s, const Call& c) { TurnCamera(s, c, 1.0f); });
+}
+
 }  // namespace
 
 void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
-  auto context = std::shared_ptr<Context>(
-      new Context{runner, host::CameraSceneOf(runner.runtime()), {}, {}, 640, 480});
+  auto context = std::shared_ptr<Context>(new Context{runner,
+                                                      host::CameraSceneOf(runner.runtime()),
+                                                      host::Basic3DSceneOf(runner.runtime()),
+                                                      {},
+                                                      {},
+                                                      640,
+                                                      480});
   Adder adder(vocabulary, context);
   AddDisplayAndCameras(adder);
   AddObjects(adder);
   AddLimbs(adder);
   AddMatrices(adder);
   AddValues(adder);
+  AddObjectState(adder);
+  AddCameraState(adder);
 }
 
 }  // namespace language

@@ -1,11 +1,14 @@
 // Frames, the mouse of each, and reading mouse input.
 #include "host/language/session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+
+#include "host/language/keys.h"
 
 namespace language {
 namespace {
@@ -33,10 +36,11 @@ bool ReadEntry(const std::string& entry, MouseState& state) {
   std::string field;
   while (std::getline(in, field, ',')) fields.push_back(field);
   if (!entry.empty() && entry.back() == ',') return false;
-  if (fields.size() < 2 || fields.size() > 3) return false;
+  if (fields.size() < 2 || fields.size() > 4) return false;
   state = MouseState();
   return ReadInt(fields[0], state.x) && ReadInt(fields[1], state.y) &&
-         (fields.size() == 2 || ReadInt(fields[2], state.buttons));
+         (fields.size() == 2 || ReadInt(fields[2], state.buttons)) &&
+         (fields.size() < 4 || ReadKeys(fields[3], state.keys));
 }
 
 }  // namespace
@@ -48,6 +52,22 @@ const MouseState& Session::Mouse() const {
   static const MouseState kStill;
   if (mouse_.empty()) return kStill;
   return mouse_[std::min(static_cast<size_t>(frame_ - 1), mouse_.size() - 1)];
+}
+
+bool Session::KeyHeld(int scancode) const {
+  const std::vector<int>& keys = Keys();
+  return std::find(keys.begin(), keys.end(), scancode) != keys.end();
+}
+
+std::string Session::KeyText() const { return TypedText(Keys()); }
+
+int32_t Session::Random(int32_t most) {
+  random_ += 0x9E3779B9u;
+  uint32_t z = random_;
+  z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+  z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+  z ^= z >> 16;
+  return static_cast<int32_t>((static_cast<uint64_t>(z) * (static_cast<uint64_t>(most) + 1)) >> 32);
 }
 
 void Session::EndFrame(const Place& place) {
@@ -73,7 +93,7 @@ bool ReadMouseFile(const std::string& text, std::vector<MouseState>& mouse, std:
     if (first == std::string::npos || line[first] == '#') continue;
     MouseState state;
     if (!ReadEntry(line, state)) {
-      why = "line " + std::to_string(number) + ": expected \"x, y\" or \"x, y, buttons\"";
+      why = "line " + std::to_string(number) + ": expected \"x, y[, buttons[, keys]]\"";
       return false;
     }
     mouse.push_back(state);
@@ -88,7 +108,7 @@ bool ReadMouseList(const std::string& list, std::vector<MouseState>& mouse, std:
     MouseState state;
     if (!ReadEntry(entry, state)) {
       why = "entry " + std::to_string(number) + " (\"" + entry +
-            "\"): expected \"x,y\" or \"x,y,buttons\"";
+            "\"): expected \"x,y[,buttons[,keys]]\"";
       return false;
     }
     mouse.push_back(state);

@@ -1,8 +1,10 @@
 // What a running program shares with the world around it: where its output goes (PRINT, TEXT,
-// the end of each frame), the mouse of each frame, and the frame limit. SYNC ends a frame; the
+// the end of each frame), the mouse and keys of each frame, the frame limit and the random
+// number generator. SYNC ends a frame; the
 // frame limit ends a program that loops forever, as if its user had closed it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace language {
 struct MouseState {
   int x = 0;
   int y = 0;
-  int buttons = 0;  // MOUSECLICK(): 1 the left button, 2 the right one, 4 the middle one
+  int buttons = 0;        // MOUSECLICK(): 1 the left button, 2 the right one, 4 the middle one
+  std::vector<int> keys;  // the scancodes of the keys held, in the order the input names them
 };
 
 class Output {
@@ -35,6 +38,14 @@ class Session {
   Output& output() { return output_; }
   int frame() const { return frame_; }  // from 1
   const MouseState& Mouse() const;
+  const std::vector<int>& Keys() const { return Mouse().keys; }
+  bool KeyHeld(int scancode) const;
+  std::string KeyText() const;  // INKEY$()
+  // RND's generator: a 32-bit state s, 0 at the start, set by RANDOMIZE. Each RND(n) adds
+  // 0x9E3779B9 to s, mixes z = s as z ^= z >> 16, z *= 0x85EBCA6B, z ^= z >> 13,
+  // z *= 0xC2B2AE35, z ^= z >> 16 (all mod 2^32), and gives (z * (n + 1)) >> 32: 0 to n.
+  void Randomize(uint32_t seed) { random_ = seed; }
+  int32_t Random(int32_t most);
   // Ends the frame; throws ProgramEnd when it was the last one allowed.
   void EndFrame(const Place& place);
   // Counts a statement run; a frame that runs too many without a SYNC is an error, so that a
@@ -47,11 +58,13 @@ class Session {
   int frameLimit_;
   int frame_ = 1;
   long long steps_ = 0;
+  uint32_t random_ = 0;
 };
 
-// Reads mouse input: one frame per entry "x, y" or "x, y, buttons". In a file the entries are
-// lines (blank lines and lines starting with "#" are skipped); on the command line they are
-// separated by ";". False with the reason (naming the entry) when one does not read.
+// Reads mouse input: one frame per entry "x, y", "x, y, buttons" or "x, y, buttons, keys" (the
+// keys held, as ReadKeys reads them). In a file the entries are lines (blank lines and lines
+// starting with "#" are skipped); on the command line they are separated by ";". False with the
+// reason (naming the entry) when one does not read.
 bool ReadMouseFile(const std::string& text, std::vector<MouseState>& mouse, std::string& why);
 bool ReadMouseList(const std::string& list, std::vector<MouseState>& mouse, std::string& why);
 

@@ -34,15 +34,36 @@ enum class Operator {
   kNegate,
 };
 
+// One operator of a chain and where it stands.
+struct Link {
+  Operator op = Operator::kAdd;
+  Place place;
+};
+
+// Operators of one precedence level are a chain (a + b - c: three operands, two links),
+// evaluated from the left in a loop, so that a long expression does not nest.
 struct Expression {
-  enum class Kind { kLiteral, kVariable, kUnary, kBinary, kBuiltin, kFunction };
+  enum class Kind {
+    kLiteral,
+    kVariable,    // name, then the fields named after it (player.pos.x)
+    kElement,     // name(operands): an array's element, then its fields (crates(i).x)
+    kArrayCount,  // ARRAY COUNT(name())
+    kUnary,
+    kChain,
+    kBuiltin,
+    kFunction,
+  };
   Kind kind = Kind::kLiteral;
   Place place;
-  Value literal;                     // kLiteral
-  std::string name;                  // kVariable: its name; kFunction: the function's
-  Operator op = Operator::kAdd;      // kUnary, kBinary
-  const Builtin* builtin = nullptr;  // kBuiltin
-  std::vector<std::unique_ptr<Expression>> operands;  // kUnary: 1, kBinary: 2, calls: arguments
+  Value literal;     // kLiteral
+  std::string name;  // kVariable, kElement, kArrayCount: the variable's or array's name;
+                     // kFunction: the function's
+  std::vector<std::string> fields;                    // kVariable, kElement
+  Operator op = Operator::kAdd;                       // kUnary
+  std::vector<Link> links;                            // kChain: one fewer than its operands
+  const Builtin* builtin = nullptr;                   // kBuiltin
+  std::vector<std::unique_ptr<Expression>> operands;  // kUnary: 1, kChain: 2 or more, calls:
+                                                      // arguments
 };
 using ExpressionPtr = std::unique_ptr<Expression>;
 
@@ -50,9 +71,21 @@ struct Statement;
 using StatementPtr = std::unique_ptr<Statement>;
 using Block = std::vector<StatementPtr>;
 
+// One CASE of a SELECT: its values, none for CASE DEFAULT.
+struct Case {
+  Place place;
+  std::vector<ExpressionPtr> values;
+  Block body;
+};
+
 struct Statement {
   enum class Kind {
-    kAssign,        // name = values[0]
+    kAssign,        // target = values[0]
+    kIncrease,      // INC target [, values[0]]
+    kDecrease,      // DEC target [, values[0]]
+    kDim,           // DIM name(values) of element type
+    kUndim,         // UNDIM name()
+    kSelect,        // SELECT values[0], cases
     kBuiltin,       // builtin with values as arguments
     kFunction,      // name(values), its result dropped
     kPrint,         // values, joined
@@ -67,16 +100,23 @@ struct Statement {
     kLabel,         // name
     kEnd,           // ends the program
     kExitFunction,  // [values[0]]
-    kGlobal,        // name [= values[0]]
+    kGlobal,        // name [= values[0]]; also a LOCAL or a plain declaration with a value
   };
   Kind kind = Kind::kEnd;
   Place place;
   std::string name;
+  ExpressionPtr target;  // kAssign, kIncrease, kDecrease: a kVariable or kElement
+  TypeRef type;          // kDim: the element type
   const Builtin* builtin = nullptr;
   std::vector<ExpressionPtr> values;
   Block body;
   Block otherwise;
+  std::vector<Case> cases;  // kSelect, in order; CASE DEFAULT is `otherwise`
+  bool hasDefault = false;
 };
+
+// The variables a scope declares AS a type (and a function's parameters), by name.
+using Declarations = std::map<std::string, TypeRef>;
 
 struct Function {
   std::string name;
@@ -84,12 +124,16 @@ struct Function {
   std::vector<std::string> parameters;  // names, with their suffixes
   Block body;
   ExpressionPtr result;  // after ENDFUNCTION; null for none
+  Declarations locals;   // the parameters and LOCAL or plain declarations
 };
 
 struct Program {
   Block main;
   std::map<std::string, Function> functions;
-  std::map<std::string, size_t> labels;  // label: its statement's index in main
+  std::map<std::string, size_t> labels;   // label: its statement's index in main
+  std::map<std::string, UserType> types;  // TYPE ... ENDTYPE; stable addresses for TypeRef
+  Declarations mainLocals;                // the main program's declarations
+  Declarations globals;                   // GLOBAL names
 };
 
 }  // namespace language

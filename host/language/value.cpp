@@ -28,6 +28,16 @@ Value Value::String(std::string v) {
   return value;
 }
 
+Value Value::Initial(const TypeRef& type) {
+  Value value;
+  value.type = type.base;
+  if (type.base == Type::kRecord) {
+    value.record = type.record;
+    for (const Field& field : type.record->fields) value.fields.push_back(Initial(field.type));
+  }
+  return value;
+}
+
 float Value::AsFloat() const { return type == Type::kFloat ? real : static_cast<float>(integer); }
 
 Type TypeOfName(const std::string& name) {
@@ -44,8 +54,26 @@ const char* TypeName(Type type) {
       return "a float";
     case Type::kString:
       return "a string";
+    case Type::kRecord:
+      return "a record";
   }
   return "";
+}
+
+std::string TypeNameOf(const Value& value) {
+  return value.type == Type::kRecord ? "a " + value.record->name : TypeName(value.type);
+}
+
+Value ConvertLike(const Value& value, const Value& slot, const Place& place,
+                  const std::string& what) {
+  if (slot.type != Type::kRecord && value.type != Type::kRecord) {
+    return ConvertTo(value, slot.type, place, what);
+  }
+  if (value.type != slot.type || value.record != slot.record) {
+    Fail(place,
+         "type mismatch: " + what + " takes " + TypeNameOf(slot) + ", not " + TypeNameOf(value));
+  }
+  return value;
 }
 
 int32_t FloatToInteger(float value, const Place& place) {
@@ -58,7 +86,8 @@ int32_t FloatToInteger(float value, const Place& place) {
 
 Value ConvertTo(const Value& value, Type type, const Place& place, const std::string& what) {
   if (value.type == type) return value;
-  if (type == Type::kString || value.type == Type::kString) {
+  if (type == Type::kString || value.type == Type::kString || type == Type::kRecord ||
+      value.type == Type::kRecord) {
     Fail(place,
          "type mismatch: " + what + " takes " + TypeName(type) + ", not " + TypeName(value.type));
   }
@@ -92,6 +121,8 @@ std::string Format(const Value& value) {
       return FormatFloat(value.real);
     case Type::kString:
       return value.text;
+    case Type::kRecord:
+      return "";
   }
   return "";
 }

@@ -1,26 +1,51 @@
-// A value of the language: a 32-bit signed integer, a 32-bit float or a string. A variable's
-// type follows its name: "#" ends a float's, "$" a string's, anything else is an integer's.
+// A value of the language: a 32-bit signed integer, a 32-bit float, a string, or a record of
+// a type the program declares (TYPE ... ENDTYPE). A variable's type follows its name unless it
+// is declared AS one: "#" ends a float's, "$" a string's, anything else is an integer's.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/language/place.h"
 
 namespace language {
 
-enum class Type { kInteger, kFloat, kString };
+enum class Type { kInteger, kFloat, kString, kRecord };
+
+struct UserType;
+
+// What a variable, field, parameter or array element holds: a base type, or a record of a
+// declared type.
+struct TypeRef {
+  Type base = Type::kInteger;
+  const UserType* record = nullptr;  // kRecord
+};
+
+struct Field {
+  std::string name;
+  TypeRef type;
+};
+
+struct UserType {
+  std::string name;
+  std::vector<Field> fields;
+};
 
 struct Value {
   Type type = Type::kInteger;
   int32_t integer = 0;
   float real = 0.0f;
   std::string text;
+  const UserType* record = nullptr;  // kRecord: its type, and its fields' values in order
+  std::vector<Value> fields;
 
   static Value Integer(int32_t v);
   static Value Float(float v);
   static Value String(std::string v);
-  bool IsNumber() const { return type != Type::kString; }
+  // The value a variable of the type starts with: 0, 0.0, "" or a record of those.
+  static Value Initial(const TypeRef& type);
+  bool IsNumber() const { return type == Type::kInteger || type == Type::kFloat; }
   // The number as a float (an integer converted).
   float AsFloat() const;
 };
@@ -28,6 +53,13 @@ struct Value {
 // The type of a variable or parameter of this name.
 Type TypeOfName(const std::string& name);
 const char* TypeName(Type type);
+// "an integer", ..., or "a CRATEINFO" for a record.
+std::string TypeNameOf(const Value& value);
+
+// The value converted to the type of `slot`, as assigning to it converts: a number to the
+// number type; a record only to a record of its own type.
+Value ConvertLike(const Value& value, const Value& slot, const Place& place,
+                  const std::string& what);
 
 // The value converted to the type as an assignment converts it: a float to an integer drops
 // its fraction; a number never becomes a string, nor a string a number. `what` names the

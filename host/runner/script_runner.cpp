@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/runner/device_name.h"
 #include "host/runner/json_output.h"
 #include "host/runner/overload.h"
 
@@ -47,6 +48,11 @@ bool ReadScript(const std::string& path, std::string& text, ScriptError& error) 
     return true;
   }
   error.file = path;
+  const std::string device = DeviceNamed(path);
+  if (!device.empty()) {
+    error.reason = "cannot open the script: " + device + " names a device, not a file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error.reason = "cannot open the script: " + std::string(std::strerror(errno));

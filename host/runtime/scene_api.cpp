@@ -38,7 +38,8 @@ CameraScene CameraSceneOf(const Runtime& r) {
       Export{"HostCamera_Position", &S::position}, Export{"HostCamera_Rotate", &S::rotate},
       Export{"HostCamera_PointAt", &S::pointAt}, Export{"HostCamera_SetRange", &S::setRange},
       Export{"HostCamera_SetFov", &S::setFov}, Export{"HostCamera_SetAspect", &S::setAspect},
-      Export{"HostCamera_SetView", &S::setView});
+      Export{"HostCamera_SetView", &S::setView}, Export{"HostCamera_GetAngles", &S::getAngles},
+      Export{"HostCamera_Move", &S::move});
 }
 
 VectorsScene VectorsSceneOf(const Runtime& r) {
@@ -62,6 +63,10 @@ Basic3DScene Basic3DSceneOf(const Runtime& r) {
                   Export{"HostBasic3D_PositionObject", &S::positionObject},
                   Export{"HostBasic3D_RotateObject", &S::rotateObject},
                   Export{"HostBasic3D_ScaleObject", &S::scaleObject},
+                  Export{"HostBasic3D_GetObjectPlacement", &S::getObjectPlacement},
+                  Export{"HostBasic3D_MoveObject", &S::moveObject},
+                  Export{"HostBasic3D_SetObjectVisible", &S::setObjectVisible},
+                  Export{"HostBasic3D_ObjectVisible", &S::objectVisible},
                   Export{"HostBasic3D_AddLimb", &S::addLimb},
                   Export{"HostBasic3D_OffsetLimb", &S::offsetLimb},
                   Export{"HostBasic3D_RotateLimb", &S::rotateLimb},

@@ -30,6 +30,8 @@ struct CameraScene {
   decltype(&HostCamera_SetFov) setFov;
   decltype(&HostCamera_SetAspect) setAspect;
   decltype(&HostCamera_SetView) setView;
+  decltype(&HostCamera_GetAngles) getAngles;
+  decltype(&HostCamera_Move) move;
 };
 
 struct VectorsScene {
@@ -51,6 +53,10 @@ struct Basic3DScene {
   decltype(&HostBasic3D_PositionObject) positionObject;
   decltype(&HostBasic3D_RotateObject) rotateObject;
   decltype(&HostBasic3D_ScaleObject) scaleObject;
+  decltype(&HostBasic3D_GetObjectPlacement) getObjectPlacement;
+  decltype(&HostBasic3D_MoveObject) moveObject;
+  decltype(&HostBasic3D_SetObjectVisible) setObjectVisible;
+  decltype(&HostBasic3D_ObjectVisible) objectVisible;
   decltype(&HostBasic3D_AddLimb) addLimb;
   decltype(&HostBasic3D_OffsetLimb) offsetLimb;
   decltype(&HostBasic3D_RotateLimb) rotateLimb;

@@ -57,11 +57,29 @@ struct RuleCase {
   const char* printed;  // the PRINT lines, each ending in "\n"
 };
 
+// Each family of constructs, a table of small programs and what they print.
+void ExpectPrinted(const std::vector<RuleCase>& cases) {
+  for (const RuleCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason << " at line "
+                             << run.error.place.line;
+    std::string printed;
+    for (size_t at = 0; at < run.output.size();) {
+      const size_t end = run.output.find('\n', at);
+      const std::string line = run.output.substr(at, end - at);
+      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
+      at = end + 1;
+    }
+    EXPECT_EQ(printed, c.printed) << c.rule;
+  }
+}
+
 TEST(Interpreter, Rules) {
-  const RuleCase cases[] = {
+  ExpectPrinted({
       {"* before +, ^ before *", "print 2 + 3 * 4 ^ 2", "50\n"},
       {"parentheses", "print (2 + 3) * 4", "20\n"},
       {"unary minus after ^", "print -2 ^ 2; \" \"; 2 ^ -1", "-4 0.5\n"},
+      {"^ groups from the left", "print 2 ^ 3 ^ 2; \" \"; 2 ^ -1 ^ 2", "64 0.25\n"},
       {"- and / from the left", "print 20 - 5 - 3; \" \"; 64 / 4 / 2", "12 8\n"},
       {"comparisons before AND before OR", "print 1 < 2 and 3 > 4 or 5 = 5; 1 = 2 or 0", "10\n"},
       {"NOT and XOR", "print not 0; not 7; 1 xor 1; 1 xor 0", "1001\n"},
@@ -120,19 +138,120 @@ TEST(Interpreter, Rules) {
       {"math in degrees", "print int(sin(30) * 1000); \" \"; sqrt(16.0); \" \"; abs(-3)",
        "500 4.0 3\n"},
       {"END stops", "print 1 : end : print 2", "1\n"},
-  };
-  for (const RuleCase& c : cases) {
-    const Outcome run = RunProgram(c.program);
-    EXPECT_FALSE(run.failed) << c.rule << ": " << run.error.reason;
-    std::string printed;
-    for (size_t at = 0; at < run.output.size();) {
-      const size_t end = run.output.find('\n', at);
-      const std::string line = run.output.substr(at, end - at);
-      if (line.rfind("print ", 0) == 0) printed += line.substr(6) + "\n";
-      at = end + 1;
-    }
-    EXPECT_EQ(printed, c.printed) << c.rule;
-  }
+  });
+}
+
+TEST(Interpreter, Declarations) {
+  ExpectPrinted({
+      {"#CONSTANT names a number or a string wherever it stands",
+       "#constant MAXOBJ 5\n#CONSTANT LABEL$ = \"crate\"\n#constant HALF -0.5\n"
+       "print MAXOBJ * 2; LABEL$; HALF; f()\nfunction f()\nendfunction MAXOBJ",
+       "10crate-0.55\n"},
+      {"AS gives a name without a suffix its type",
+       "speed as float\nname as string\nspeed = 7 / 2.0 : name = \"x\"\nprint speed; name",
+       "3.5x\n"},
+      {"GLOBAL AS with a value, seen in functions",
+       "global gravity as float = 9.5\nprint f#()\nfunction f#()\nendfunction gravity / 2",
+       "4.75\n"},
+      {"LOCAL hides a GLOBAL of the same name",
+       "global n = 1\nf()\nprint n\nfunction f()\n local n as integer\n n = 5\nendfunction", "1\n"},
+      {"a parameter AS FLOAT keeps its fraction",
+       "print half#(3)\nfunction half#(v as float)\nendfunction v / 2", "1.5\n"},
+      {"BOOLEAN and DWORD fields hold integers",
+       "type flags\n on as boolean\n mask as dword\nendtype\nf as flags\nf.on = 1 : f.mask = 255\n"
+       "print f.on; f.mask",
+       "1255\n"},
+  });
+}
+
+TEST(Interpreter, ArraysAndTypes) {
+  ExpectPrinted({
+      {"indices run from 0 to the declared size",
+       "dim a(3)\nfor i = 0 to 3 : a(i) = i * i : next\nprint a(0); a(3); array count(a())",
+       "093\n"},
+      {"arrays of floats and strings by suffix",
+       "dim wallZ#(2)\ndim names$(1)\nwallZ#(2) = 7.5 : names$(1) = \"b\"\nprint wallZ#(2); "
+       "names$(1); "
+       "names$(0)",
+       "7.5b\n"},
+      {"two and three dimensions",
+       "dim g(2, 3)\ndim c(1, 1, 1)\ng(2, 3) = 6 : g(1, 2) = 5 : c(1, 0, 1) = 4\n"
+       "print g(2, 3); g(1, 2); g(2, 2); c(1, 0, 1); c(0, 1, 1)",
+       "65040\n"},
+      {"an array of a type, with a nested type",
+       "type vec\n x as float\n z as float\nendtype\ntype crate\n obj\n pos as vec\nendtype\n"
+       "dim crates(2) as crate\nfor i = 0 to 2\n crates(i).obj = i + 1\n crates(i).pos.x = (i - 1) "
+       "* 4\n"
+       "next\nprint crates(2).obj; \" \"; crates(0).pos.x; \" \"; crates(1).pos.z",
+       "3 -4.0 0.0\n"},
+      {"a record copies as a whole",
+       "type t\n a\nendtype\np as t\nq as t\np.a = 2\nq = p\np.a = 3\nprint q.a", "2\n"},
+      {"arrays are global", "dim a(1)\nset()\nprint a(1)\nfunction set()\n a(1) = 9\nendfunction",
+       "9\n"},
+      {"a DIM again keeps the elements that still fit",
+       "dim a(3)\na(1) = 5 : a(3) = 7\ndim a(1)\nprint a(1); array count(a())\ndim a(4)\nprint "
+       "a(3)",
+       "51\n0\n"},
+      {"UNDIM, then a DIM anew", "dim a(2)\na(1) = 4\nundim a()\ndim a(2)\nprint a(1)", "0\n"},
+      {"ARRAY COUNT of two dimensions: all elements less one",
+       "dim g(2, 3)\nprint array count(g())", "11\n"},
+      {"INC and DEC on elements and fields, once per index",
+       "type t\n v#\nendtype\ndim a(3)\ndim r(1) as t\nk = 0\ninc a(next_k()), 5\ndec r(1).v#, "
+       "0.25\n"
+       "inc a(1)\nprint a(1); \" \"; r(1).v#; \" \"; k\n"
+       "function next_k()\n k = 1\nendfunction 1",
+       "6 -0.25 0\n"},
+  });
+}
+
+TEST(Interpreter, ControlFlow) {
+  ExpectPrinted({
+      {"SELECT: the first matching CASE, values in a list",
+       "for i = 1 to 4\n select i\n  case 1, 3\n   print \"odd\"\n  endcase\n  case 2\n"
+       "   print \"two\"\n  endcase\n  case default\n   print \"other\"\n  endcase\n "
+       "endselect\nnext",
+       "odd\ntwo\nodd\nother\n"},
+      {"SELECT on strings, no match and no DEFAULT",
+       "s$ = \"b\"\nselect s$\n case \"a\"\n  print 1\n endcase\n case \"b\"\n  print 2\n endcase\n"
+       "endselect\nselect 9\n case 1\n  print 3\n endcase\nendselect",
+       "2\n"},
+      {"EXIT inside a SELECT leaves the loop",
+       "do\n inc n\n select n\n  case 3\n   exit\n  endcase\n endselect\nloop\nprint n", "3\n"},
+      {"INC and DEC with and without an amount",
+       "inc a : inc a, 4 : dec a : f# = 1.5 : inc f#, 0.25 : dec f#, 2 : print a; \" \"; f#",
+       "4 -0.25\n"},
+      {"INC of an integer drops the fraction of a float amount", "inc a, 2.75 : print a", "2\n"},
+      {"ELSE IF opens an IF inside the ELSE, with its own ENDIF",
+       "for x = 1 to 3\n if x = 1\n  print \"one\"\n else if x = 2\n  print \"two\"\n else\n"
+       "  print \"more\"\n endif\n endif\nnext",
+       "one\ntwo\nmore\n"},
+  });
+}
+
+TEST(Interpreter, Functions) {
+  ExpectPrinted({
+      {"RND after RANDOMIZE: the documented generator",
+       "randomize 42\nprint rnd(100); \" \"; rnd(100); \" \"; rnd(0)\nrandomize 42\nprint rnd(100)",
+       "22 92 0\n22\n"},
+      {"RND stays within 0 to n",
+       "dim seen(6)\nfor i = 1 to 2000\n r = rnd(6)\n if r < 0 or r > 6 then bad = 1\n"
+       " if bad = 0 then inc seen(r)\nnext\nprint bad; seen(0) > 0; seen(6) > 0",
+       "011\n"},
+      {"WRAPVALUE", "print wrapvalue(-30); \" \"; wrapvalue(725); \" \"; wrapvalue(360)",
+       "330.0 5.0 0.0\n"},
+      {"CURVEVALUE, a speed below 1 counts as 1",
+       "print curvevalue(10, 0, 4); \" \"; curvevalue(10, 2, 0.5)", "2.5 10.0\n"},
+      {"NEWXVALUE, NEWYVALUE, NEWZVALUE",
+       "print newxvalue(1, 90, 2); \" \"; newyvalue(1, 90, 2); \" \"; newzvalue(1, 0, 2); \" \"; "
+       "int(newzvalue(0, 60, 10) * 1000)",
+       "3.0 -1.0 3.0 5000\n"},
+      {"ATANFULL: the angle from z toward x",
+       "print atanfull(1, 0); \" \"; atanfull(0, -1); \" \"; atanfull(-1, 1); \" \"; atanfull(1, "
+       "1)",
+       "90.0 180.0 -45.0 45.0\n"},
+      {"ABS, INT toward zero, SQRT",
+       "print abs(-2.5); \" \"; int(-2.7); \" \"; int(2.7); \" \"; sqrt(2.25)", "2.5 -2 2 1.5\n"},
+  });
 }
 
 // "x = ((((...1...))))" with `depth` pairs of parentheses.
@@ -149,8 +268,19 @@ struct ErrorCase {
   const char* reason;
 };
 
+// Each program fails at the line and column, for the reason, of its case.
+void ExpectErrors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_TRUE(run.failed) << c.kind;
+    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
+    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
+    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
+  }
+}
+
 TEST(Interpreter, ErrorsNameLineAndColumn) {
-  const ErrorCase cases[] = {
+  ExpectErrors({
       {"unknown command", "sync\n  make object cone 1, 2", 2, 3,
        "unknown command MAKE OBJECT CONE"},
       {"unknown function", "x = 1 + foo(2)", 1, 9, "unknown function FOO"},
@@ -193,20 +323,141 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"a loop without SYNC", "do : loop", 1, 1, "frame 1 ran 50000000 statements without a SYNC"},
       {"nesting beyond the parser's depth", DeepParentheses(500), 1, 405,
        "blocks or expressions nested too deeply"},
+      {"an index past the size", "dim a(3)\nprint a(1) + a(4)", 2, 16,
+       "index 4 is outside A(3): each index runs from 0 to its size"},
+      {"a negative index", "dim g(2, 2)\ng(1, -1) = 0", 2, 6,
+       "index -1 is outside G(2, 2): each index runs from 0 to its size"},
+      {"the wrong number of indices", "dim g(2, 2)\nprint g(1)", 2, 7,
+       "array G has 2 dimensions, not 1"},
+      {"an array after UNDIM", "dim a(2)\nundim a()\na(1) = 2", 3, 1, "array A is not dimensioned"},
+      {"four dimensions", "dim a(1, 1, 1, 1)", 1, 5, "an array has 1 to 3 dimensions, not 4"},
+      {"a negative size", "dim a(-1)", 1, 7, "an array's size is 0 or more, not -1"},
+      {"a huge array", "dim a(1000, 1000, 1000)", 1, 1,
+       "array A would hold more than 1048576 elements"},
+      {"an unknown field", "type t\n x#\nendtype\np as t\np.y = 1", 5, 1, "type T has no field Y"},
+      {"a field of a number", "n = 1\nprint n.x", 2, 7,
+       ".X: N holds an integer, which has no fields"},
+      {"an unknown type", "dim a(2) as crate", 1, 13, "unknown type CRATE"},
+      {"a type used before its TYPE", "p as t\ntype t\n x\nendtype", 1, 6, "unknown type T"},
+      {"a record into a number", "type t\n x\nendtype\np as t\nn = p", 5, 1,
+       "type mismatch: N takes an integer, not a T"},
+      {"TYPE without ENDTYPE", "type t\n x as integer", 1, 1, "TYPE without ENDTYPE"},
+      {"a field type that is no type", "type t\n x as double\nendtype", 2, 7,
+       "unknown type DOUBLE"},
+      {"a suffix against AS", "x# as string", 1, 7,
+       "type mismatch: X# is a float's name, not a string's"},
+      {"assigning a constant", "#constant A 5\nA = 3", 2, 1, "A is a constant"},
+      {"a constant's value is a literal", "#constant A 2 * 3", 1, 15,
+       "expected the end of the statement, not *"},
+      {"a constant from a variable", "#constant A b", 1, 13,
+       "a #CONSTANT's value is a number or a string"},
+      {"SELECT without ENDSELECT", "select 1\n case 1\n endcase", 1, 1, "SELECT without ENDSELECT"},
+      {"CASE without ENDCASE", "select 1\n case 1\n  print 1\nendselect", 2, 2,
+       "CASE without ENDCASE"},
+      {"a statement between SELECT and CASE", "select 1\n print 2\nendselect", 2, 2,
+       "expected CASE or ENDSELECT, not PRINT"},
+      {"CASE outside SELECT", "case 1", 1, 1, "CASE without SELECT"},
+      {"a CASE running to the end", "select 1\n case 1\n  print 1", 2, 2, "CASE without ENDCASE"},
+      {"two CASE DEFAULTs", "select 1\ncase default\nendcase\ncase default\nendcase\nendselect", 4,
+       1, "a second CASE DEFAULT"},
+      {"a string CASE for a number", "select 1\n case \"a\"\n endcase\nendselect", 2, 2,
+       "type mismatch: an integer = a string"},
+      {"INC of a string", "inc s$", 1, 1, "type mismatch: INC takes numbers, not a string"},
+      {"RND of a negative number", "x = rnd(-1)", 1, 5, "RND takes 0 or more, not -1"},
+  });
+}
+
+// The first error reported is the one that comes first in the text, whether the lexer or the
+// parser finds it.
+TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
+  ExpectErrors({
+      {"a statement before a character", "print 1\nmake thing 3\nx = 1 & 2", 2, 1,
+       "unknown command MAKE THING"},
+      {"a character before a statement", "x = 1 & 2\nmake thing 3", 1, 7,
+       "unexpected character \"&\""},
+      {"a character inside the bad statement", "x = 1 + & 2", 1, 9, "unexpected character \"&\""},
+      {"a parse error before a character on its line", "x = 1 2 & 3", 1, 7,
+       "expected the end of the statement, not 2"},
+      {"a bad number in an expression", "print 1\nx = 0x10 + y", 2, 5, "bad number \"0X10\""},
+      {"a string without its quote, then a statement", "print \"abc\nmake thing", 1, 7,
+       "a string without its closing \""},
+      {"a statement before an unclosed REMSTART", "make thing\nremstart\nprint 1", 1, 1,
+       "unknown command MAKE THING"},
+      {"an unclosed REMSTART inside an IF", "if 1\n remstart\nendif", 2, 2,
+       "REMSTART without REMEND"},
+      {"a GOSUB to a later label, then an error", "gosub later\nmake thing\nlater:\nreturn", 2, 1,
+       "unknown command MAKE THING"},
+      {"a GOSUB to no label before a character", "gosub nowhere\nx = 1 & 2", 1, 1,
+       "no label NOWHERE"},
+      {"an error in a function before a later character",
+       "print f(1)\nfunction f(a)\n make thing\nendfunction a\nx = 1 & 2", 3, 2,
+       "unknown command MAKE THING"},
+  });
+}
+
+std::string Repeated(const std::string& text, size_t times) {
+  std::string all;
+  for (size_t k = 0; k < times; ++k) all += text;
+  return all;
+}
+
+// Long expressions evaluate in loops; nesting that the text itself makes deep (parentheses,
+// calls, blocks) stops at the parser's depth with an error instead of running out of stack.
+TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
+  const size_t n = 100000;
+  const struct {
+    const char* kind;
+    std::string program;
+    const char* printed;
+  } evaluated[] = {
+      {"a flat sum", "print 1" + Repeated(" + 1", n - 1), "100000\n"},
+      {"a flat product and difference", "x = 1" + Repeated(" * 1 - 0", n) + " : print x", "1\n"},
+      {"an even run of minus signs", "a = 3 : print " + Repeated("-", 20000) + "a", "3\n"},
+      {"an odd run of minus signs", "print " + Repeated("-", 20001) + "3", "-3\n"},
+      {"a run of NOTs", "print " + Repeated("not ", n) + "5", "1\n"},
+      {"a chain of powers", "print 2" + Repeated(" ^ 1", n), "2\n"},
+      {"a chain of comparisons and ANDs", "print 1" + Repeated(" and 1 = 1", n), "1\n"},
+      {"a long string join", "s$ = \"\"" + Repeated(" + \"ab\"", n) + " : print len(s$)",
+       "200000\n"},
   };
-  for (const ErrorCase& c : cases) {
+  for (const auto& c : evaluated) {
+    const Outcome run = RunProgram(c.program);
+    ASSERT_FALSE(run.failed) << c.kind << ": " << run.error.reason;
+    EXPECT_EQ(run.output, std::string("print ") + c.printed) << c.kind;
+  }
+  const struct {
+    const char* kind;
+    std::string program;
+  } tooDeep[] = {
+      {"parentheses", "x = " + Repeated("(", n) + "1" + Repeated(")", n)},
+      {"nested calls", "x = " + Repeated("abs(", n) + "1" + Repeated(")", n)},
+      {"nested function calls",
+       "x = " + Repeated("f(", n) + "1" + Repeated(")", n) + "\nfunction f(a)\nendfunction a"},
+      {"signs and parentheses", "x = " + Repeated("-(", n) + "1" + Repeated(")", n)},
+      {"nested IF blocks", Repeated("if 1\n", n) + Repeated("endif\n", n)},
+      {"nested loops", Repeated("do\n", n) + Repeated("loop\n", n)},
+  };
+  for (const auto& c : tooDeep) {
     const Outcome run = RunProgram(c.program);
     ASSERT_TRUE(run.failed) << c.kind;
-    EXPECT_EQ(run.error.reason, c.reason) << c.kind;
-    EXPECT_EQ(run.error.place.line, c.line) << c.kind;
-    EXPECT_EQ(run.error.place.column, c.column) << c.kind;
+    EXPECT_EQ(run.error.reason, "blocks or expressions nested too deeply") << c.kind;
+  }
+  // A recursion stops at 2000 calls, or sooner when each call nests deeply and the stack left
+  // would not hold another.
+  const std::string recursion = "\nfunction f(n)\n if n = 0 then exitfunction 0\nendfunction ";
+  const std::string deepCall = Repeated("abs(", 390) + "1 + f(n - 1)" + Repeated(")", 390);
+  for (const std::string& program :
+       {"print f(100000)" + recursion + "1 + f(n - 1)", "print f(100000)" + recursion + deepCall}) {
+    const Outcome run = RunProgram(program);
+    ASSERT_TRUE(run.failed);
+    EXPECT_EQ(run.error.reason, "functions nested too deeply in F");
   }
 }
 
 TEST(Interpreter, SyncEndsFramesUpToTheLimitAndTheMouseFollowsTheInput) {
   const Outcome run =
       RunProgram("sync on\ndo\n  text mousex(), mousey(), str$(mouseclick())\n  sync\nloop",
-                 {{10, 20, 0}, {30, 40, 1}}, 3);
+                 {{10, 20, 0, {}}, {30, 40, 1, {}}}, 3);
   EXPECT_FALSE(run.failed) << run.error.reason;
   // The last entry stays once the input runs out; the run ends at the frame limit.
   EXPECT_EQ(run.output, "text 10 20 0\nsync 1\ntext 30 40 1\nsync 2\ntext 30 40 1\nsync 3\n");
@@ -230,18 +481,24 @@ TEST(Interpreter, MouseInputReadsOneEntryPerFrame) {
   const struct {
     const char* list;
     const char* why;
-  } bad[] = {{"1", "entry 1 (\"1\"): expected \"x,y\" or \"x,y,buttons\""},
-             {"1,2;3,x", "entry 2 (\"3,x\"): expected \"x,y\" or \"x,y,buttons\""},
-             {"1,2,3,4", "entry 1 (\"1,2,3,4\"): expected \"x,y\" or \"x,y,buttons\""},
+  } bad[] = {{"1", "entry 1 (\"1\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2;3,x", "entry 2 (\"3,x\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2,3,up,4", "entry 1 (\"1,2,3,up,4\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2,0,warp", "entry 1 (\"1,2,0,warp\"): expected \"x,y[,buttons[,keys]]\""},
+             {"1,2,0,256", "entry 1 (\"1,2,0,256\"): expected \"x,y[,buttons[,keys]]\""},
              {"", "no entries"}};
   for (const auto& c : bad) {
     mouse.clear();
     EXPECT_FALSE(language::ReadMouseList(c.list, mouse, why)) << c.list;
     EXPECT_EQ(why, c.why) << c.list;
   }
+  // Keys by name, by letter or digit, and by scancode.
+  mouse.clear();
+  ASSERT_TRUE(language::ReadMouseList("1,2,0,Up space a 1 30", mouse, why)) << why;
+  EXPECT_EQ(mouse[0].keys, (std::vector<int>{200, 57, 30, 2, 30}));
   mouse.clear();
   EXPECT_FALSE(language::ReadMouseFile("1, 2\n1, 2, 3,\n", mouse, why));
-  EXPECT_EQ(why, "line 2: expected \"x, y\" or \"x, y, buttons\"");
+  EXPECT_EQ(why, "line 2: expected \"x, y[, buttons[, keys]]\"");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/runner/device_name.h"
 #include "host/runner/script_runner.h"
 
 namespace {
@@ -82,3 +83,34 @@ TEST_F(ScriptErrors, AnErrorQuotesOnlyAnExcerptOfLongText) {
 }
 
 }  // namespace
+
+// A program or script file named after a Windows device is refused before it is opened: nul
+// would read as empty, aux would wait on a serial port, con on the keyboard.
+TEST(ScriptFiles, ADeviceNameIsRefusedInAnyCaseFolderAndExtension) {
+  const struct {
+    const char* path;
+    const char* device;  // "" for an ordinary name
+  } cases[] = {
+      {"nul.dba", "NUL"},
+      {"AUX", "AUX"},
+      {"Con.txt.dba", "CON"},
+      {"dir/prn.mir", "PRN"},
+      {"C:\\x\\com1.dba", "COM1"},
+      {"lpt9.DBA", "LPT9"},
+      {"nul .dba", "NUL"},
+      {"conin$.dba", "CONIN$"},
+      {"com0.dba", ""},
+      {"lpt10.dba", ""},
+      {"console.dba", ""},
+      {"nul/ok.dba", ""},
+      {"auxiliary.mir", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runner::DeviceNamed(c.path), c.device) << c.path;
+  }
+  std::string text;
+  runner::ScriptError error;
+  ASSERT_FALSE(runner::ReadScript("some/dir/Aux.dba", text, error));
+  EXPECT_EQ(runner::Describe(error),
+            "some/dir/Aux.dba: error: cannot open the script: AUX names a device, not a file");
+}
