@@ -118,7 +118,7 @@ class DistArchive(unittest.TestCase):
         examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.dba"))
         self.assertTrue(examples)
         reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
-        help_pages = ["help/index.html"] + [
+        help_pages = ["help/index.html", "help/picking_in_practice.html"] + [
             "help/" + command_reference.help_file_name(row.words)
             for row in command_reference.index_rows(reference)]
         self.assertIn("help/zr_intersect_limb.html", help_pages)
@@ -239,22 +239,27 @@ class DistArchive(unittest.TestCase):
         self.assertEqual(dead_links(files), ["commands.md: host.md", "commands.md: #nowhere",
                                              "help/a.html: b.html", "help/a.html: #top"])
 
-    def test_help_pages_give_syntax_typed_parameters_result_and_example(self):
+    def test_help_pages_give_syntax_parameters_result_failures_examples_and_links(self):
         reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
         index = self.data["help/index.html"].decode()
+        self.assertIn("eighteen pages", index)
+        self.assertIn('href="picking_in_practice.html"', index)
+        headings = ["Syntax", "Parameters", "Result", "Pick vector and distance", "Failures",
+                    "Description", "Examples", "See also"]
         for row in command_reference.index_rows(reference):
             name = "help/" + command_reference.help_file_name(row.words)
             with self.subTest(name):
                 page = self.data[name].decode()
                 self.assertIn(f"<h1>{row.words}</h1>", page)
                 self.assertIn(f'href="{name[5:]}"', index)
-                for heading in ("Syntax", "Parameters", "Result", "Description", "Example"):
-                    self.assertIn(f"<h2>{heading}</h2>", page)
+                found = re.findall(r"<h2>([^<]+)</h2>", page)
+                self.assertEqual(found, headings)
                 for parameter, kind in row.parameters:
-                    self.assertIn(f"<tr><td>{parameter}</td><td>{kind}</td></tr>", page)
-                self.assertIn("Checks:", page)
-                self.assertIn("Pick ", page)
-                self.assertIn('<code class="language-dba">', page.split("<h2>Example</h2>")[1])
+                    self.assertRegex(page, f"<tr><td>([^<]+, )?{parameter}(, [^<]+)?</td>"
+                                           f"<td>{kind}</td><td>[^<]")
+                examples = page.split("<h2>Examples</h2>")[1].split("<h2>See also</h2>")
+                self.assertIn('<code class="language-dba">', examples[0])
+                self.assertIn('<a href="zr_', examples[1])
 
     def test_html_reference_renders_tables_and_resolves_its_anchors(self):
         html = self.data["commands.html"].decode()
