@@ -2,8 +2,7 @@
 // fastest runs, the cost of RayTriangleTest and of its 4-wide and 8-wide forms over
 // Moller-Trumbore's, of the 4-wide form over RayTriangleTest's and of the 8-wide form over the
 // 4-wide one's, for each case run as <case>/RayTriangleTest, <case>/RayTriangleTestX4,
-// <case>/RayTriangleTestX8 (where the processor has AVX) and <case>/MollerTrumbore; and of each
-// kernel now over Mirelo 1.0.0's, for each case run as <case>/now and <case>/1.0.0.
+// <case>/RayTriangleTestX8 (where the processor has AVX) and <case>/MollerTrumbore.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,23 +35,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
         perTriangle_[run.run_name.function_name] = counter->second.value;
     }
     ConsoleReporter::ReportRuns(fastest.empty() ? runs : fastest);
-  }
-
-  // Each <case>/now against <case>/1.0.0: what the kernels cost now per triangle, against
-  // what Mirelo 1.0.0's cost in the same run.
-  void PrintSinceRelease() const {
-    const std::string now = "/now", release = "/1.0.0";
-    std::printf("\nTime per triangle now and in Mirelo 1.0.0 (before the sliver band)\n");
-    std::printf("  %-40s %9s %9s %9s\n", "case", "now", "1.0.0", "now/1.0.0");
-    for (const auto& [name, current] : perTriangle_) {
-      if (name.size() <= now.size() || name.compare(name.size() - now.size(), now.size(), now) != 0)
-        continue;
-      const std::string prefix = name.substr(0, name.size() - now.size());
-      const auto old = perTriangle_.find(prefix + release);
-      if (old == perTriangle_.end()) continue;
-      std::printf("  %-40s %6.2f ns %6.2f ns %8.2fx\n", prefix.c_str(), current * 1e9,
-                  old->second * 1e9, current / old->second);
-    }
   }
 
   void PrintRatios() const {
@@ -107,7 +89,6 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
-  reporter.PrintSinceRelease();
   benchmark::Shutdown();
   return 0;
 }

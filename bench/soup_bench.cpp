@@ -78,26 +78,7 @@ const bool kRegistered = [] {
       {"nearest_hit", "MollerTrumbore",
        [](const SoupSegment& s, const SoupData& d) { return MollerTrumboreNearestHit(s, d.soup); }},
   };
-  // The nearest-hit rule with each kernel as it is and as 1.0.0 had it, named
-  // soup/<segments>/nearest_hit/<kernel>/now and .../1.0.0 for the main program to pair.
-  const Loop releases[] = {
-      {"RayTriangleTest/now", "",
-       [](const SoupSegment& s, const SoupData& d) { return ScalarNearestHitNow(s, d.soup); }},
-      {"RayTriangleTest/1.0.0", "",
-       [](const SoupSegment& s, const SoupData& d) { return ScalarNearestHit_1_0(s, d.soup); }},
-      {"RayTriangleTestX4/now", "",
-       [](const SoupSegment& s, const SoupData& d) { return X4NearestHitNow(s, d.batches); }},
-      {"RayTriangleTestX4/1.0.0", "",
-       [](const SoupSegment& s, const SoupData& d) { return X4NearestHit_1_0(s, d.batches); }},
-  };
   for (const Named& set : sets) {
-    for (const Loop& release : releases) {
-      const std::string name = std::string("soup/") + set.name + "/nearest_hit/" + release.loop;
-      benchmark::RegisterBenchmark(name.c_str(), BM_Soup, release.pass, false, set.set)
-          ->Iterations(kSoupSegmentCount)
-          ->Unit(benchmark::kMillisecond)
-          ->Apply(ReportFastestRun);
-    }
     for (const Loop& loop : loops) {
       if (std::string(loop.kernel) == "RayTriangleTestX8" && !ProcessorHasAvx()) continue;
       const std::string name =

@@ -25,10 +25,3 @@ int X4NearestHit(const SoupSegment& s, const BatchedSoup& batches);
 // The 8-wide AVX kernel: only where ProcessorHasAvx().
 int X8BareCall(const SoupSegment& s, const BatchedSoup& batches);
 int X8NearestHit(const SoupSegment& s, const BatchedSoup& batches);
-
-// The cost of the sliver band: both kernels as they are and as Mirelo 1.0.0 had them, each in
-// the same loop, which keeps the lanes a batch hits in order as the commands do.
-int ScalarNearestHitNow(const SoupSegment& s, const Soup& soup);
-int ScalarNearestHit_1_0(const SoupSegment& s, const Soup& soup);
-int X4NearestHitNow(const SoupSegment& s, const BatchedSoup& batches);
-int X4NearestHit_1_0(const SoupSegment& s, const BatchedSoup& batches);

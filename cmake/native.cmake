@@ -34,6 +34,9 @@ mirelo_geometry_library(mirelo_geometry_sanitized ${MIRELO_SANITIZE})
 add_subdirectory(tests/native)
 # The scene runner's language interpreter, the part in plain C++.
 add_subdirectory(host/language)
+# The model import tool that LOAD OBJECT runs.
+add_subdirectory(host/import)
+add_subdirectory(tests/import)
 add_subdirectory(tests/language)
 add_subdirectory(fuzz)
 # The benchmarks set the 4-wide kernel beside the scalar one.

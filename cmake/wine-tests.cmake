@@ -2,6 +2,11 @@
 # build's own prefix, and ctest runs every Windows test (CMAKE_CROSSCOMPILING_EMULATOR) inside
 # one Wine session, a fixture that each of them requires.
 set(MIRELO_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+# The native build beside this one, whose mirelo-import LOAD OBJECT runs and whose programs
+# some tests run (make builds it first).
+set(MIRELO_NATIVE_BUILD ${CMAKE_BINARY_DIR}/../native CACHE PATH "The native build folder")
+get_filename_component(MIRELO_NATIVE_BUILD ${MIRELO_NATIVE_BUILD} ABSOLUTE)
+set(MIRELO_IMPORT_TOOL ${MIRELO_NATIVE_BUILD}/bin/mirelo-import)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE @ONLY)

@@ -21,10 +21,10 @@
 // the kernel's own comparison here.
 #include "picking/crossing_box.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 
+#include "picking/crossing_box_lanes.h"
+#include "picking/lanes4_sse2.h"
 #include "picking/ray_triangle_x8.h"
 
 namespace {
@@ -32,52 +32,6 @@ namespace {
 bool earlyOutUsed = true;
 
 bool Moderate(float value) { return std::fabs(value) < kCrossingBoxLimit; }
-
-__m128 SignMask(__m128 v) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(v), 31)); }
-
-__m128 Select(__m128 mask, __m128 ifSet, __m128 ifClear) {
-  return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, ifClear));
-}
-
-__m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
-
-struct BoxLanes {
-  __m128 xLow, xHigh, zLow, zHigh;
-};
-
-// Whether edge p -> q rejects every point of the box, lane by lane; kSign holds k's sign bit.
-__m128 EdgeRejectsBox(__m128 px, __m128 pz, __m128 qx, __m128 qz, __m128 kSign,
-                      const BoxLanes& box) {
-  const __m128 ex = _mm_sub_ps(qx, px);
-  const __m128 ez = _mm_sub_ps(qz, pz);
-  // v falls with hz where side * ex < 0, and rises with hx where side * ez < 0.
-  const __m128 hz = Select(SignMask(_mm_xor_ps(kSign, ex)), box.zHigh, box.zLow);
-  const __m128 hx = Select(SignMask(_mm_xor_ps(kSign, ez)), box.xLow, box.xHigh);
-  const __m128 w =
-      _mm_sub_ps(_mm_mul_ps(ex, _mm_sub_ps(hz, pz)), _mm_mul_ps(ez, _mm_sub_ps(hx, px)));
-  return _mm_cmpgt_ps(_mm_xor_ps(kSign, w), _mm_set1_ps(HitEpsilon));
-}
-
-// Lanes first to first + 3.
-unsigned FourLanesOutside(const TriangleBatch& batch, int first, const BoxLanes& box) {
-  const __m128 ax = _mm_load_ps(batch.ax + first), az = _mm_load_ps(batch.az + first);
-  const __m128 bx = _mm_load_ps(batch.bx + first), bz = _mm_load_ps(batch.bz + first);
-  const __m128 cx = _mm_load_ps(batch.cx + first), cz = _mm_load_ps(batch.cz + first);
-  const __m128 largest =
-      _mm_max_ps(_mm_max_ps(_mm_max_ps(Abs(ax), Abs(az)), _mm_max_ps(Abs(bx), Abs(bz))),
-                 _mm_max_ps(Abs(cx), Abs(cz)));
-  const __m128 moderate = _mm_cmplt_ps(largest, _mm_set1_ps(kCrossingBoxLimit));
-  // k as the kernel computes it, from e1 = b - a and e2 = c - a.
-  const __m128 e1x = _mm_sub_ps(bx, ax), e1z = _mm_sub_ps(bz, az);
-  const __m128 e2x = _mm_sub_ps(cx, ax), e2z = _mm_sub_ps(cz, az);
-  const __m128 k = _mm_sub_ps(_mm_mul_ps(e1z, e2x), _mm_mul_ps(e1x, e2z));
-  const __m128 kSign = _mm_and_ps(k, _mm_set1_ps(-0.0f));
-  const __m128 hasArea = _mm_cmpneq_ps(k, _mm_setzero_ps());
-  const __m128 rejects = _mm_or_ps(_mm_or_ps(EdgeRejectsBox(ax, az, bx, bz, kSign, box),
-                                             EdgeRejectsBox(bx, bz, cx, cz, kSign, box)),
-                                   EdgeRejectsBox(cx, cz, ax, az, kSign, box));
-  return unsigned(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(moderate, hasArea), rejects)));
-}
 
 }  // namespace
 
@@ -94,10 +48,7 @@ CrossingBox CrossingBoxOf(const Vec3f& start, const Vec3f& segment) {
 unsigned SurelyOutside(const TriangleBatch& batch, const CrossingBox& box) {
   if (!box.usable) return 0;
   if (SelectedTriangleKernel() == TriangleKernel::Avx) return SurelyOutsideX8(batch, box);
-  const BoxLanes lanes = {_mm_set1_ps(box.xLow), _mm_set1_ps(box.xHigh), _mm_set1_ps(box.zLow),
-                          _mm_set1_ps(box.zHigh)};
-  static_assert(kBatchWidth == 8, "a batch is two halves of four lanes");
-  return FourLanesOutside(batch, 0, lanes) | FourLanesOutside(batch, 4, lanes) << 4;
+  return BatchOutsideBox<Float4>(batch, box);
 }
 
 bool EarlyOutPays(const CrossingBox& box, float x0, float z0, float x1, float z1) {

@@ -14,6 +14,7 @@
 #include <xmmintrin.h>
 
 #include "picking/crossing_box.h"
+#include "picking/intersect_matrix.h"
 #endif
 
 namespace {
@@ -88,9 +89,7 @@ int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& positi
   if (count < kBatchWidth) return 0;
   __m128 lanes[3] = {_mm_set1_ps(position.x), _mm_set1_ps(position.y), _mm_set1_ps(position.z)};
   const CrossingBox box = CrossingBoxOf(start, segment);
-  // The far corner of the grid: record 4j + 2 of its last tile j, at (x + 1, z + 1).
-  const MatrixVertex& last = vertices[2 * count - 2];
-  const bool earlyOut = EarlyOutPays(box, vertices[0].x, vertices[0].z, last.x, last.z);
+  const bool earlyOut = MatrixEarlyOutPays(box, vertices, count);
   TriangleBatch batch;
   batch.count = kBatchWidth;
   int i = 0;
@@ -109,6 +108,13 @@ int OfferTileGroups(int count, const MatrixVertex* vertices, const Vec3f& positi
 #endif
 
 }  // namespace
+
+#if MIRELO_SIMD
+bool MatrixEarlyOutPays(const CrossingBox& box, const MatrixVertex* vertices, int triangleCount) {
+  const MatrixVertex& last = vertices[2 * triangleCount - 2];
+  return EarlyOutPays(box, vertices[0].x, vertices[0].z, last.x, last.z);
+}
+#endif
 
 extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y, float z,
                                                     float toX, float toY, float toZ) {

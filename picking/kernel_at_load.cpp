@@ -7,14 +7,8 @@
 
 namespace {
 
-TriangleKernel KernelForThisProcessor() {
-  if (ProcessorHasAvx()) return TriangleKernel::Avx;
-  if (ProcessorHasSse2()) return TriangleKernel::Sse2;
-  return TriangleKernel::Scalar;
-}
-
 struct KernelAtLoad {
-  KernelAtLoad() { SelectTriangleKernel(KernelForThisProcessor()); }
+  KernelAtLoad() { SelectTriangleKernel(KernelFor(ReadCpuFeatureBits())); }
 };
 
 const KernelAtLoad kernelAtLoad;

@@ -14,14 +14,21 @@ Vec3f Cross(const Vec3f& u, const Vec3f& v) {
 
 float Dot(const Vec3f& u, const Vec3f& v) { return u.x * v.x + u.y * v.y + u.z * v.z; }
 
+Vec3f Scale(const Vec3f& v, float divisor) { return {v.x / divisor, v.y / divisor, v.z / divisor}; }
+
+float Max(float u, float v) { return u > v ? u : v; }
+float Min(float u, float v) { return u < v ? u : v; }
+
+float LargestMagnitude(const Vec3f& v) {
+  return Max(Max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z));
+}
+
 // v of an edge p -> q: the signed distance of h from the edge's line, positive on the
 // triangle's side, times the edge's length.
 float SpatialEdgeValue(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
   const Vec3f inward = Cross(normal, Sub(q, p));
   return Dot(inward, Sub(h, p));
 }
-
-float Max(float u, float v) { return u > v ? u : v; }
 
 bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3f& h) {
   const float px = q.x - p.x;
@@ -32,6 +39,55 @@ bool EdgeAdmitsHorizontal(const Vec3f& p, const Vec3f& q, float side, const Vec3
 
 bool IsShortEdge(float edge2, float longest2) { return edge2 * kShortEdgeRatioSquared < longest2; }
 
+struct EdgeLengths {
+  float ab2, bc2, ca2, longest2;
+};
+
+EdgeLengths EdgeLengthsOf(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  const float ab2 = Dot(Sub(b, a), Sub(b, a));
+  const float bc2 = Dot(Sub(c, b), Sub(c, b));
+  const float ca2 = Dot(Sub(a, c), Sub(a, c));
+  return {ab2, bc2, ca2, Max(Max(ab2, bc2), ca2)};
+}
+
+// The squared distance from h to the segment p -> q, its end points included.
+float SegmentDistanceSquared(const Vec3f& p, const Vec3f& q, const Vec3f& h) {
+  const Vec3f edge = Sub(q, p);
+  const Vec3f toH = Sub(h, p);
+  const float edge2 = Dot(edge, edge);
+  float along = edge2 > 0.0f ? Dot(toH, edge) / edge2 : 0.0f;
+  along = along < 0.0f ? 0.0f : along > 1.0f ? 1.0f : along;
+  const Vec3f off = {toH.x - along * edge.x, toH.y - along * edge.y, toH.z - along * edge.z};
+  return Dot(off, off);
+}
+
+// The unit normal of a triangle whose squared normal length overflows: the cross product of
+// its edges divided by their largest components first, and that divided by its largest.
+Vec3f NormalWithoutOverflow(const Vec3f& e1, const Vec3f& e2) {
+  const Vec3f n = Cross(Scale(e1, LargestMagnitude(e1)), Scale(e2, LargestMagnitude(e2)));
+  const float largest = LargestMagnitude(n);
+  if (!(largest > 0.0f)) return {0.0f, 0.0f, 0.0f};
+  const Vec3f unit = Scale(n, largest);
+  return Scale(unit, std::sqrt(Dot(unit, unit)));
+}
+
+// The plane crossing on the segment, as the cheap rejections judge it: parallel, off the
+// segment, at the start point or not a number.
+bool CrossesOnSegment(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& normal,
+                      float* t, float* q) {
+  const float den = Dot(normal, segment);
+  if (std::fabs(den) < HitEpsilon) return false;  // parallel, flat triangle or no segment
+
+  *t = Dot(Sub(a, start), normal) / den;
+  if (*t < 0.0f || *t > 1.0f) return false;
+
+  float distance2 = (*t * segment.x) * (*t * segment.x);
+  distance2 = distance2 + (*t * segment.y) * (*t * segment.y);
+  distance2 = distance2 + (*t * segment.z) * (*t * segment.z);
+  *q = distance2;
+  return distance2 > 0.0f;  // not the start point itself, nor not a number
+}
+
 }  // namespace
 
 // The division runs only for a short edge, whose longest2 is then positive.
@@ -41,37 +97,102 @@ float SpatialEdgeTolerance(float edge2, float longest2) {
   return capped < HitEpsilon ? capped : HitEpsilon;
 }
 
-// Both inside tests judge all three edges before combining the verdicts, which gives the same
-// result as stopping at the first edge that rejects: an edge's few multiplications cost less
-// than a branch on its verdict, which crossings near a triangle often mispredict.
-bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
-                     const Vec3f& h) {
+namespace {
+
+bool HasShortEdge(const EdgeLengths& lengths) {
+  return IsShortEdge(lengths.ab2, lengths.longest2) || IsShortEdge(lengths.bc2, lengths.longest2) ||
+         IsShortEdge(lengths.ca2, lengths.longest2);
+}
+
+// For the short edge p -> q and the third vertex r, (q - p) x (r - q) equals (b - a) x (c - a)
+// exactly, and its factors are float differences that keep the short edge's direction.
+Vec3f SliverNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c, const EdgeLengths& lengths) {
+  const bool abShort = IsShortEdge(lengths.ab2, lengths.longest2);
+  const bool bcShort = IsShortEdge(lengths.bc2, lengths.longest2);
+  const Vec3f& p = abShort ? a : bcShort ? b : c;
+  const Vec3f& q = abShort ? b : bcShort ? c : a;
+  const Vec3f& r = abShort ? c : bcShort ? a : b;
+  const Vec3f n = Cross(Sub(q, p), Sub(r, q));
+  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (length == 0.0f) length = 1.0f;
+  return Scale(n, length);
+}
+
+// A sliver: its short edge by its capped band, and the crossing within the extent of its longest
+// edge, the first of ab, bc and ca of squared length longest2.
+bool SliverCapRejects(const Vec3f& a, const Vec3f& b, const Vec3f& c, const EdgeLengths& lengths,
+                      float ab, float bc, float ca, const Vec3f& h) {
+  const float longest2 = lengths.longest2;
+  const bool beyondShortEdge =
+      (IsShortEdge(lengths.ab2, longest2) && ab < -SpatialEdgeTolerance(lengths.ab2, longest2)) ||
+      (IsShortEdge(lengths.bc2, longest2) && bc < -SpatialEdgeTolerance(lengths.bc2, longest2)) ||
+      (IsShortEdge(lengths.ca2, longest2) && ca < -SpatialEdgeTolerance(lengths.ca2, longest2));
+  const Vec3f& p = lengths.ab2 == longest2 ? a : lengths.bc2 == longest2 ? b : c;
+  const Vec3f& q = lengths.ab2 == longest2 ? b : lengths.bc2 == longest2 ? c : a;
+  const float along = Dot(Sub(h, p), Sub(q, p));
+  const bool pastEnds = (along < -kShortEdgeBand) | (along > longest2 + kShortEdgeBand);
+  return beyondShortEdge | pastEnds;
+}
+
+// The rounding floor, squared: kRoundingUlps units in the last place of the crossing's
+// coordinates and of its distance from the start point, the two that round it.
+float RoundingSquared(const Vec3f& h, float q) {
+  const float scale = LargestMagnitude(h);
+  return kRoundingSquared * (scale * scale + q);
+}
+
+float NearestEdgeDistanceSquared(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
+  return Min(Min(SegmentDistanceSquared(a, b, h), SegmentDistanceSquared(b, c, h)),
+             SegmentDistanceSquared(c, a, h));
+}
+
+// Whether an edge of squared length edge2 leaves h within rounding2 of its line or by
+// HitEpsilon inside: no crossing it puts farther out lies within the rounding floor.
+bool NearEdgeLine(float v, float edge2, float rounding2) {
+  return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
+}
+
+// A crossing that no edge puts outside by HitEpsilon counts when it lies within the margin,
+// which a crossing that no edge puts outside at all does unless the triangle is a sliver, whose
+// long edges' v round too coarsely for that, and whose short edge's capped band and longest
+// edge's extent come first. Any crossing within the rounding floor of the triangle counts.
+bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
+                   const Vec3f& h, float q, const EdgeLengths& lengths) {
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
-  // No tolerance is wider than HitEpsilon (a NaN v never rejects), so the edges' lengths are
-  // needed only for a crossing that no edge rejects by it.
-  if ((ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon)) return false;
-  const float ab2 = Dot(Sub(b, a), Sub(b, a));
-  const float bc2 = Dot(Sub(c, b), Sub(c, b));
-  const float ca2 = Dot(Sub(a, c), Sub(a, c));
-  const float longest2 = Max(Max(ab2, bc2), ca2);
-  const bool abShort = IsShortEdge(ab2, longest2);
-  const bool bcShort = IsShortEdge(bc2, longest2);
-  const bool caShort = IsShortEdge(ca2, longest2);
-  if (!(abShort | bcShort | caShort)) return true;
-  // A sliver: its short edge by its capped band, and the crossing within the extent of its
-  // longest edge, the first of ab, bc and ca of squared length longest2.
-  const bool beyondShortEdge = (abShort && ab < -SpatialEdgeTolerance(ab2, longest2)) ||
-                               (bcShort && bc < -SpatialEdgeTolerance(bc2, longest2)) ||
-                               (caShort && ca < -SpatialEdgeTolerance(ca2, longest2));
-  const Vec3f& p = ab2 == longest2 ? a : bc2 == longest2 ? b : c;
-  const Vec3f& q = ab2 == longest2 ? b : bc2 == longest2 ? c : a;
-  const float along = Dot(Sub(h, p), Sub(q, p));
-  const bool pastEnds = (along < -kShortEdgeBand) | (along > longest2 + kShortEdgeBand);
-  return !(beyondShortEdge | pastEnds);
+  const bool sliver = HasShortEdge(lengths);
+  const bool outside = (ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon);
+  if (!outside && !sliver && (ab >= 0.0f) & (bc >= 0.0f) & (ca >= 0.0f)) return true;
+  const float rounding2 = RoundingSquared(h, q);
+  if (!NearEdgeLine(ab, lengths.ab2, rounding2) || !NearEdgeLine(bc, lengths.bc2, rounding2) ||
+      !NearEdgeLine(ca, lengths.ca2, rounding2)) {
+    return false;
+  }
+  const float nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
+  if (nearest2 <= rounding2) return true;
+  if (outside || (sliver && SliverCapRejects(a, b, c, lengths, ab, bc, ca, h))) return false;
+  return nearest2 <= kMarginRatioSquared * lengths.longest2;
 }
 
+}  // namespace
+
+bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  return HasShortEdge(EdgeLengthsOf(a, b, c));
+}
+
+Vec3f SliverNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  return SliverNormalOf(a, b, c, EdgeLengthsOf(a, b, c));
+}
+
+bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
+                     const Vec3f& h, float q) {
+  return InsideSpatial(a, b, c, normal, h, q, EdgeLengthsOf(a, b, c));
+}
+
+// Both inside tests judge all three edges before combining the verdicts, which gives the same
+// result as stopping at the first edge that rejects: an edge's few multiplications cost less
+// than a branch on its verdict, which crossings near a triangle often mispredict.
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
   const Vec3f e1 = Sub(b, a);
   const Vec3f e2 = Sub(c, a);
@@ -88,35 +209,47 @@ bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Ve
 
 bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
                      const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
+  const bool spatial = form == InsideTest::SpatialEdgeTest;
   const Vec3f e1 = Sub(b, a);
   const Vec3f e2 = Sub(c, a);
   const Vec3f n = Cross(e1, e2);
 
   float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
-  const Vec3f normal = {n.x / length, n.y / length, n.z / length};
-  const float planeD = -(normal.x * a.x + normal.y * a.y + normal.z * a.z);
+  Vec3f normal = Scale(n, length);
+  // A triangle so large that its squared normal length overflows would get the zero normal.
+  if (spatial && length == INFINITY) normal = NormalWithoutOverflow(e1, e2);
 
-  const float den = Dot(normal, segment);
-  if (std::fabs(den) < HitEpsilon) return false;  // parallel, flat triangle or no segment
+  float t = 0.0f, q = 0.0f;
+  if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
+  // The best a hit must not exceed: q, and for a sliver also the first crossing's q, so that the
+  // search keeps exactly the hits that testing with each best in turn would keep.
+  float bound = q;
+  if (bound > best) return false;
 
-  const float t = Dot(Sub(a, start), normal) / den;
-  if (t < 0.0f || t > 1.0f) return false;
-
-  float q = (t * segment.x) * (t * segment.x);
-  q = q + (t * segment.y) * (t * segment.y);
-  q = q + (t * segment.z) * (t * segment.z);
-  if (!(q > 0.0f)) return false;  // the start point itself, or not a number
-  if (q > best) return false;
-
-  const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-  const bool inside = form == InsideTest::SpatialEdgeTest ? SpatialEdgeTest(a, b, c, normal, h)
-                                                          : HorizontalEdgeTest(a, b, c, h);
+  bool inside = false;
+  if (spatial) {
+    // A sliver's float cross product has lost its short edge to rounding and tilts its plane:
+    // the crossing is found again on the plane of the sliver's own normal.
+    const EdgeLengths lengths = EdgeLengthsOf(a, b, c);
+    if (HasShortEdge(lengths)) {
+      normal = SliverNormalOf(a, b, c, lengths);
+      if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
+      bound = Max(bound, q);
+      if (bound > best) return false;
+    }
+    const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
+    inside = InsideSpatial(a, b, c, normal, h, q, lengths);
+  } else {
+    const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
+    inside = HorizontalEdgeTest(a, b, c, h);
+  }
   if (!inside) return false;
 
+  hit->bound = bound;
   hit->q = q;
   hit->normal = normal;
-  hit->planeD = planeD;
+  hit->planeD = -(normal.x * a.x + normal.y * a.y + normal.z * a.z);
   return true;
 }
 

@@ -34,10 +34,26 @@ constexpr float HitEpsilon = 1.0e-6f;
 constexpr float kShortEdgeRatioSquared = 1000002.0f;
 constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
 
+// No crossing counts as a hit farther from the triangle (the closed triangle, edges and corners
+// included) than a thousandth of its longest edge. Without that, the band beyond an edge,
+// HitEpsilon / the edge's length, reaches 100 units beyond a triangle with legs of 1e-8, and the
+// overlapping bands of a needle's two long edges far beyond its ends. Only crossings in the band,
+// outside an edge but within its HitEpsilon, are measured.
+constexpr float kMarginRatioSquared = 1.0e-6f;
+
+// And every crossing within the rounding floor of the triangle counts, even beyond the band:
+// kRoundingUlps units in the last place of the crossing's coordinates and of its distance from
+// the segment's start, FLT_EPSILON times sqrt(largest coordinate^2 + q). A segment through the
+// edge or corner that two triangles of a closed mesh share, far from the origin, then hits one
+// of them, where the crossing's rounding would otherwise take it out of both bands.
+constexpr float kRoundingUlps = 2.0f;
+constexpr float kRoundingSquared = (kRoundingUlps * 0x1p-23f) * (kRoundingUlps * 0x1p-23f);
+
 struct TriangleHit {
   float q;       // squared distance from the start point to the crossing
   Vec3f normal;  // unit face normal, from the vertex order a, b, c
   float planeD;  // plane constant: N.p + D = 0 on the triangle's plane
+  float bound;   // the least best that keeps the hit: q, or more for a sliver (RayTriangleTest)
 };
 
 // Tests the segment from start along segment (end minus start) against triangle a, b, c.
@@ -46,14 +62,22 @@ struct TriangleHit {
 bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
                      const Vec3f& c, InsideTest form, float best, TriangleHit* hit);
 
-// The inside tests on their own: whether crossing point h lies within the triangle's edges.
+// The inside tests on their own: whether crossing point h, at squared distance q from the
+// segment's start, lies within the triangle's edges.
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
-                     const Vec3f& h);
+                     const Vec3f& h, float q);
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h);
 
 // How far below 0 SpatialEdgeTest lets v lie for an edge of squared length edge2 in a triangle
 // whose longest edge has squared length longest2: HitEpsilon, or less for a capped edge.
 float SpatialEdgeTolerance(float edge2, float longest2);
+
+// Whether the triangle's shortest edge is short: a sliver.
+bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c);
+
+// A sliver's unit normal, from its short edge and the long edge at the short edge's end: the
+// same direction as (b - a) x (c - a), without the rounding that tilts that one.
+Vec3f SliverNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
 struct NearestHit {

@@ -11,6 +11,7 @@ struct alignas(32) BatchHits {
   float q[kBatchWidth];
   float normalX[kBatchWidth], normalY[kBatchWidth], normalZ[kBatchWidth];
   float planeD[kBatchWidth];
+  float bound[kBatchWidth];  // the least best that keeps the lane's hit
 };
 
 // RayTriangleTest on all lanes of batch (padding lanes included) with the same best, four at a

@@ -6,6 +6,7 @@
 #if MIRELO_SIMD
 #include "picking/ray_triangle_x4.h"
 #include "picking/ray_triangle_x8.h"
+#include "plugin/cpu_features.h"
 #endif
 
 namespace {
@@ -27,9 +28,10 @@ void OfferLanesTogether(NearestHit* search, const TriangleBatch& batch, const Ve
                        : RayTriangleTestX4(start, segment, batch, form, search->best, &hits);
   lanes &= (1u << batch.count) - 1;  // padding lanes are never kept
   for (int lane = 0; lanes != 0; ++lane, lanes >>= 1) {
-    if ((lanes & 1) == 0 || hits.q[lane] > search->best) continue;
+    if ((lanes & 1) == 0 || hits.bound[lane] > search->best) continue;
     const Vec3f normal = {hits.normalX[lane], hits.normalY[lane], hits.normalZ[lane]};
-    KeepHit(search, batch.number[lane], {hits.q[lane], normal, hits.planeD[lane]});
+    KeepHit(search, batch.number[lane],
+            {hits.q[lane], normal, hits.planeD[lane], hits.bound[lane]});
   }
 }
 #endif
@@ -68,4 +70,10 @@ bool BatchKernelSelected() {
 #if MIRELO_SIMD
 void SelectTriangleKernel(TriangleKernel kernel) { selectedKernel = kernel; }
 TriangleKernel SelectedTriangleKernel() { return selectedKernel; }
+
+TriangleKernel KernelFor(const CpuFeatureBits& bits) {
+  if (AvxAllowed(bits)) return TriangleKernel::Avx;
+  if (Sse2Allowed(bits)) return TriangleKernel::Sse2;
+  return TriangleKernel::Scalar;
+}
 #endif

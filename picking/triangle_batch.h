@@ -43,9 +43,14 @@ void OfferBatch(NearestHit* search, const TriangleBatch& batch, const Vec3f& sta
 bool BatchKernelSelected();
 
 #if MIRELO_SIMD
+struct CpuFeatureBits;
+
 // Which kernel OfferBatch runs: the 8-wide AVX one where the processor and the operating system
 // support AVX, else the 4-wide SSE2 one, else the scalar one.
 enum class TriangleKernel { Scalar, Sse2, Avx };
 void SelectTriangleKernel(TriangleKernel kernel);
 TriangleKernel SelectedTriangleKernel();
+
+// The widest kernel that a processor with these feature bits can run.
+TriangleKernel KernelFor(const CpuFeatureBits& bits);
 #endif

@@ -9,12 +9,22 @@ namespace bench {
 
 float StreamRecords(const void* records, int count) {
   const auto* bytes = static_cast<const unsigned char*>(records);
-  __m128 sum = _mm_setzero_ps();
-  for (int i = 0; i < count; ++i) {
-    sum = _mm_add_ps(sum, _mm_loadu_ps(reinterpret_cast<const float*>(bytes + 36 * size_t(i))));
+  const auto load = [bytes](int i) {
+    return _mm_loadu_ps(reinterpret_cast<const float*>(bytes + 36 * size_t(i)));
+  };
+  // Four independent sums: one chain would wait for each add, and the floor would then be set
+  // by the adder's latency rather than by the loads.
+  __m128 sum0 = _mm_setzero_ps(), sum1 = sum0, sum2 = sum0, sum3 = sum0;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    sum0 = _mm_add_ps(sum0, load(i));
+    sum1 = _mm_add_ps(sum1, load(i + 1));
+    sum2 = _mm_add_ps(sum2, load(i + 2));
+    sum3 = _mm_add_ps(sum3, load(i + 3));
   }
+  for (; i < count; ++i) sum0 = _mm_add_ps(sum0, load(i));
   float lanes[4];
-  _mm_storeu_ps(lanes, sum);
+  _mm_storeu_ps(lanes, _mm_add_ps(_mm_add_ps(sum0, sum1), _mm_add_ps(sum2, sum3)));
   return lanes[0] + lanes[1] + lanes[2] + lanes[3];
 }
 

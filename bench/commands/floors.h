@@ -1,6 +1,7 @@
 // What the intersection commands cost at the least, measured in the same process as they are:
-// for the terrain, streaming its vertex records (one 16-byte load per record, summed); for a limb,
-// the host call per triangle and the reads of its three vertices through the map it fills.
+// for the terrain, streaming its vertex records (one 16-byte load per record, in four independent
+// sums); for a limb, the host call per triangle and the reads of its three vertices through the
+// map it fills.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 
 namespace bench {
 
-// The sum of one 16-byte load at the start of each of count records of 36 bytes.
+// The sum of one 16-byte load at the start of each of count records of 36 bytes, added in four
+// independent sums, so that the loads alone set the pace.
 float StreamRecords(const void* records, int count);
 
 using OffsetMapFunction = bool(__cdecl*)(uint32_t fvf, void* map);

@@ -1,6 +1,6 @@
-// What the stand-in host's own functions cost, each timed alone: those the commands call per
-// triangle or per call, and the lookup of another module's function that several of them make
-// on every call. They tell the plug-in's time from the host's.
+// What the stand-in host's own functions cost, each timed alone: the offset-map function that
+// "ZR INTERSECT LIMB" calls per triangle, and the projection-matrix read of every camera matrix
+// capture. They tell the plug-in's time from the host's.
 #pragma once
 
 #include "bench/commands/bench_context.h"

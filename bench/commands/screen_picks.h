@@ -17,18 +17,21 @@ struct PickFigures {
   std::string HitCell() const { return Count(hits) + " of " + Count(points); }
 };
 
-// pick(x, y) runs the command at that screen point and says whether it hit.
+// pick(x, y) runs the command at that screen point and says whether it hit; how many hit.
+template <class Pick>
+int CountPicks(int side, const Pick& pick) {
+  int hits = 0;
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      if (pick((2 * i + 1) * 320 / side, (2 * j + 1) * 240 / side)) ++hits;
+    }
+  }
+  return hits;
+}
+
 template <class Pick>
 PickFigures MeasurePicks(Context& context, const std::string& command, int side, Pick pick) {
-  const auto pickAll = [&] {
-    int hits = 0;
-    for (int i = 0; i < side; ++i) {
-      for (int j = 0; j < side; ++j) {
-        if (pick((2 * i + 1) * 320 / side, (2 * j + 1) * 240 / side)) ++hits;
-      }
-    }
-    return hits;
-  };
+  const auto pickAll = [&] { return CountPicks(side, pick); };
   PickFigures figures;
   figures.points = side * side;
   figures.hits = pickAll();

@@ -67,11 +67,46 @@ const SegmentKind kSegmentKinds[] = {{"feet (vertical)", FeetSegments, 2.0},
                                      {"mouse-pick ray", PickRaySegments, 3.0},
                                      {"bullet", BulletSegments, 2.0}};
 
-// The command on each kind of segment against the streaming floor, timed in turns, and its
-// results against the bare kernel's.
-void BenchAgainstFloor(Context& context, IntersectMatrix intersect, int matrix, int tiles,
-                       Table* table) {
+// A terrain command's run over units (segments or screen points) against one pass of the
+// streaming floor per unit, timed in turns, as a row of the floors table: label's cells, then
+// the command's and the floor's us per unit, their ratio and the command's ns per triangle.
+struct FloorFigures {
+  double perUnit;  // seconds, the command
+  double floorPerUnit;
+  double ratio;
+};
+
+template <class Operation>
+FloorFigures AgainstFloor(Context& context, const std::string& command, Operation operation,
+                          int units, int matrix, int triangles, std::vector<std::string> label,
+                          Table* table) {
+  const LockedRecords records(context.runtime, matrix);
+  const unsigned long before = host::AllocationCount();
+  const PairTiming timing = MeasurePair(
+      operation,
+      [&] {
+        for (int unit = 0; unit < units; ++unit) {
+          sink = sink + double(StreamRecords(records.records(), records.count()));
+        }
+      },
+      context.plan);
+  context.BookAllocations(command, host::AllocationCount() - before);
+  const FloorFigures figures = {timing.a.median / units, timing.b.median / units, timing.ratio};
+  for (const std::string& cell :
+       {Fixed(figures.perUnit * 1e6, 1), Fixed(figures.floorPerUnit * 1e6, 1),
+        Fixed(figures.ratio, 2) + "x", Fixed(figures.perUnit * 1e9 / triangles, 2)}) {
+    label.push_back(cell);
+  }
+  table->Row(label);
+  return figures;
+}
+
+// "ZR INTERSECT MATRIX" on each kind of segment against the streaming floor, and its results
+// against the bare kernel's; "ZR PICK MATRIX" at the screen points against the same floor.
+void BenchAgainstFloor(Context& context, IntersectMatrix intersect, PickMatrix pick, int matrix,
+                       int tiles, Table* table) {
   const BareTriangles bare = BareTrianglesOf(TerrainTriangles(context.runtime, matrix));
+  const int triangles = int(bare.triangles.size());
   const auto getPickPoly = context.Command<GetPickPoly>("ZR_GetPickPoly");
   const std::string scene = Count(tiles) + " x " + Count(tiles) + " tiles";
   for (const SegmentKind& kind : kSegmentKinds) {
@@ -91,37 +126,33 @@ void BenchAgainstFloor(Context& context, IntersectMatrix intersect, int matrix, 
       }
       hit += distance > 0.0;
     }
-    const LockedRecords records(context.runtime, matrix);
-    const unsigned long before = host::AllocationCount();
-    const PairTiming timing = MeasurePair(
+    const FloorFigures figures = AgainstFloor(
+        context, "ZR INTERSECT MATRIX",
         [&] {
           for (const Segment& g : segments) {
             sink = sink + intersect(matrix, g.from.x, g.from.y, g.from.z, g.to.x, g.to.y, g.to.z);
           }
         },
-        [&] {
-          for (size_t s = 0; s < segments.size(); ++s) {
-            sink = sink + double(StreamRecords(records.records(), records.count()));
-          }
-        },
-        context.plan);
-    context.BookAllocations("ZR INTERSECT MATRIX", host::AllocationCount() - before);
-    const double perCall = timing.a.median / double(segments.size());
-    const double perPass = timing.b.median / double(segments.size());
-    table->Row({scene, kind.name, Count(hit) + " of " + Count(long(segments.size())),
-                Fixed(perCall * 1e6, 1), Fixed(perPass * 1e6, 1), Fixed(timing.ratio, 2) + "x",
-                Fixed(perCall * 1e9 / double(bare.triangles.size()), 2)});
-    const bool met = timing.ratio <= kind.goal;
+        int(segments.size()), matrix, triangles,
+        {scene, kind.name, Count(hit) + " of " + Count(long(segments.size()))}, table);
+    const bool met = figures.ratio <= kind.goal;
     context.goals.push_back(
         {"ZR INTERSECT MATRIX on " + scene + ", " + kind.name + ": within " + Fixed(kind.goal, 0) +
              "x the streaming floor",
          met,
-         Fixed(timing.ratio, 2) + "x (" + Fixed(perCall * 1e6, 0) + " us against " +
-             Fixed(perPass * 1e6, 0) + " us)" +
+         Fixed(figures.ratio, 2) + "x (" + Fixed(figures.perUnit * 1e6, 0) + " us against " +
+             Fixed(figures.floorPerUnit * 1e6, 0) + " us)" +
              (met ? ""
                   : "; the batches that the early-out cannot skip (those whose triangles lie in "
                     "the segment's x-z box) each cost the whole 8-wide kernel")});
   }
+  const auto pickAt = [&](int x, int y) { return pick(kPickCamera, x, y, matrix, matrix) != 0; };
+  const int points = kPointsPerSide * kPointsPerSide;
+  AgainstFloor(
+      context, "ZR PICK MATRIX", [&] { sink = sink + CountPicks(kPointsPerSide, pickAt); }, points,
+      matrix, triangles,
+      {scene, "ZR PICK MATRIX", Count(CountPicks(kPointsPerSide, pickAt)) + " of " + Count(points)},
+      table);
 }
 
 }  // namespace
@@ -211,13 +242,16 @@ void BenchTerrain(Context& context) {
   AddLinearGoal(&context, "ZR INTERSECT MATRIX", bySize);
 
   Table floors(
-      "ZR INTERSECT MATRIX against its floor: streaming the vertex records (one 16-byte load per "
-      "record, summed), timed in turns with the command, per call",
+      "ZR INTERSECT MATRIX and ZR PICK MATRIX (camera " + Count(kPickCamera) + ", " +
+          Count(kPointsPerSide * kPointsPerSide) +
+          " screen points) against their floor: streaming the vertex records (one 16-byte load "
+          "per record, in four independent sums), timed in turns with the command, per call or "
+          "pick",
       {"tiles", "segments", "hit", "us per call", "floor us", "/ floor", "ns per triangle"});
   for (int tiles : {256, 1024}) {
     ++matrix;
     MakeTerrain(context, matrix, tiles);
-    BenchAgainstFloor(context, intersect, matrix, tiles, &floors);
+    BenchAgainstFloor(context, intersect, pick, matrix, tiles, &floors);
     context.matrix.remove(matrix);
   }
   floors.Print();

@@ -1,7 +1,7 @@
 // The terrain commands' benchmarks: "ZR INTERSECT MATRIX" against the bare kernel and "ZR PICK
-// MATRIX", on terrain matrices of 32 x 32 to 256 x 256 tiles over the wavy surface; and "ZR
-// INTERSECT MATRIX" against the streaming floor at 256 x 256 and 1024 x 1024 tiles (the latter
-// larger than the last-level cache), on the three segments a game uses.
+// MATRIX", on terrain matrices of 32 x 32 to 256 x 256 tiles over the wavy surface; and both
+// against the streaming floor at 256 x 256 and 1024 x 1024 tiles (the latter larger than the
+// last-level cache), the intersection on the three segments a game uses.
 #pragma once
 
 #include <vector>

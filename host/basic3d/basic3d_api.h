@@ -39,6 +39,13 @@ int __cdecl HostBasic3D_SetLimbBox(int object, int limb, float width, float heig
 int __cdecl HostBasic3D_SetLimbSphere(int object, int limb, float radius, int rings, int segments);
 int __cdecl HostBasic3D_SetLimbPlane(int object, int limb, float width, float depth);  // in x-z
 
+// A new object made from the meshes of a mesh file's bytes (host/basic3d/mesh_file.h): one
+// limb per mesh, in the file's order. The number of limbs, or 0 with the reason in why (cut to
+// whySize bytes with its terminating zero) when the bytes are no valid mesh file or the object
+// exists.
+int __cdecl HostBasic3D_LoadObject(int object, const uint8_t* data, uint32_t size, char* why,
+                                   uint32_t whySize);
+
 // Seeds the four pick-result variables (x, y, z, distance).
 void __cdecl HostBasic3D_SetPickResult(float x, float y, float z, float distance);
 // The address of pick variable 0..3 (x, y, z, distance), or null.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/demo/pick_map.h"
 #include "host/demo/pick_map_output.h"
@@ -79,7 +80,21 @@ int main(int argc, char** argv) {
 
   demo::PickMap map;
   if (!demo::MakePickMap(runner, camera, width, height, map, why)) return Fail(3, why);
-  if (!demo::WritePicture(map, picture)) return Fail(4, "cannot write " + picture);
+  // The command that made the picture, without where it wrote its files.
+  std::string command = "mirelo-demo";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if ((arg == "--out" || arg == "--hits") && i + 1 < argc) {
+      ++i;
+    } else {
+      command += " " + arg;
+    }
+  }
+  const std::vector<std::string> legend = {"colour: an object, its limbs lighter in turn",
+                                           "green: terrain; sky: nothing hit",
+                                           "black cross: an object's centre (ZR CONVERT 3D TO 2D)",
+                                           "shade: the normal of ZR GET PICK POLY", command};
+  if (!demo::WritePicture(map, picture, legend)) return Fail(4, "cannot write " + picture);
   if (!hits.empty() && !demo::WriteHits(map, hits)) return Fail(4, "cannot write " + hits);
   demo::PrintSummary(map, stdout);
   std::printf("  picture: %s\n", picture.c_str());

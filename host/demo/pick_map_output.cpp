@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "host/demo/legend.h"
 #include "host/runner/json_output.h"
 
 namespace demo {
@@ -66,7 +67,8 @@ void Put(std::vector<unsigned char>& rgb, const PickMap& map, int x, int y, Colo
 
 }  // namespace
 
-bool WritePicture(const PickMap& map, const std::string& path) {
+bool WritePicture(const PickMap& map, const std::string& path,
+                  const std::vector<std::string>& legend) {
   std::vector<unsigned char> rgb(static_cast<size_t>(map.width) * static_cast<size_t>(map.height) *
                                  3);
   for (int y = 0; y < map.height; ++y) {
@@ -98,6 +100,7 @@ bool WritePicture(const PickMap& map, const std::string& path) {
     }
     Put(rgb, map, cx, cy, {1, 1, 1});
   }
+  DrawLegend(rgb, map.width, map.height, legend);
   return stbi_write_png(path.c_str(), map.width, map.height, 3, rgb.data(), map.width * 3) != 0;
 }
 

@@ -5,13 +5,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/demo/pick_map.h"
 
 namespace demo {
 
-// Writes the picture as a PNG; false when the file cannot be written.
-bool WritePicture(const PickMap& map, const std::string& path);
+// Writes the picture as a PNG, with the legend's lines drawn along its bottom edge; false when
+// the file cannot be written.
+bool WritePicture(const PickMap& map, const std::string& path,
+                  const std::vector<std::string>& legend);
 
 // {"width":…,"height":…,"camera":…,"targets":[{"code":1,"object":…,"limb":…} or
 //  {"code":…,"matrix":…}],"markers":[{"object":…,"x":…,"y":…,"depth":…}],

@@ -50,6 +50,14 @@ class Form {
     letters_ += 'F';
     return *this;
   }
+  Form& String(const std::string& value) {
+    runner::Argument a;
+    a.isString = true;
+    a.text = value;
+    arguments_.push_back(a);
+    letters_ += 'S';
+    return *this;
+  }
   // Runs the statement; a refusal is the program's error at the call.
   void Run(Context& s, const Call& c, const char* words) const {
     std::string why;
@@ -246,6 +254,10 @@ void AddObjects(Adder& a) {
       ball.segments = c.Int(3);
     }
     MakeShapedObject(s, c, ball);
+  });
+  // File, object: the model's meshes as the object's limbs.
+  a.Statement("LOAD OBJECT", {2}, [](Context& s, const Call& c) {
+    Form().String(c.String(0)).Int(c.Int(1)).Run(s, c, "LOAD OBJECT");
   });
   a.Statement("DELETE OBJECT", {1}, [](Context& s, const Call& c) {
     Form().Int(c.Int(0)).Run(s, c, "DELETE OBJECT");

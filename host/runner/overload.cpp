@@ -14,6 +14,8 @@ std::string Plural(size_t count, const char* noun) {
 std::string Misfit(const std::string& words, size_t index, const Argument& argument, char letter) {
   const std::string which = "argument " + std::to_string(index + 1) + " of " + words + " (" +
                             Excerpt(argument.text) + ")";
+  if (letter == 'S') return which + " must be a string in double quotes";
+  if (argument.isString) return which + " must be a number";
   if (letter == 'L') {
     if (!argument.integer) return which + " must be an integer";
     return which + " is out of the 32-bit integer range";
@@ -24,6 +26,7 @@ std::string Misfit(const std::string& words, size_t index, const Argument& argum
 }  // namespace
 
 Fit FitOf(const Argument& argument, char letter) {
+  if (letter == 'S') return argument.isString ? Fit::kExact : Fit::kNone;
   if (letter == 'L') return argument.fitsInt ? Fit::kExact : Fit::kNone;
   if (letter == 'F' && argument.fitsFloat) return argument.integer ? Fit::kConverted : Fit::kExact;
   return Fit::kNone;

@@ -17,6 +17,7 @@ struct Values {
   const std::vector<Argument>& arguments;
   int I(size_t k) const { return arguments[k].intValue; }
   float F(size_t k) const { return arguments[k].floatValue; }
+  const std::string& S(size_t k) const { return arguments[k].text; }
 };
 
 using Handler = bool (*)(State&, const Values&, std::string&);
@@ -39,6 +40,7 @@ extern const FormTable kDisplayAndCameraForms;
 extern const FormTable kObjectForms;
 extern const FormTable kMatrixForms;
 extern const FormTable kValueForms;
+extern const FormTable kModelForms;
 
 // Whether the scene function exists; when not, why names it.
 template <class Function>

@@ -1,5 +1,5 @@
 // The scene statements as one list of forms, gathered from the families' tables (display and
-// cameras, objects and limbs, terrain matrices, vector values), and the record of what they
+// cameras, objects and limbs, models, terrain matrices, vector values), and the record of what they
 // made. Every statement checks that the scene functions it calls exist and that the numbers it
 // is given name what it needs, so that no script can make the stand-in host read past its data.
 #include "host/runner/scene_statements.h"
@@ -11,8 +11,8 @@ namespace {
 
 // The families in the order their forms are listed; the forms of one statement are all in one
 // family, so a statement's form numbers count within it.
-const FormTable* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kMatrixForms,
-                                      &kValueForms};
+const FormTable* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kModelForms,
+                                      &kMatrixForms, &kValueForms};
 
 }  // namespace
 

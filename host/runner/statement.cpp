@@ -27,14 +27,43 @@ bool IsWord(const std::string& run) {
   return letter;
 }
 
-// Splits code[begin, end) at its commas; false with the reason for a missing argument or a bad
-// number, whose column goes to *column.
+// The end of the string whose opening quote is at `open`: its closing quote, or npos.
+size_t ClosingQuote(const std::string& code, size_t open) { return code.find('"', open + 1); }
+
+// The first comma of code[start, end) outside double quotes, or end; npos for a string
+// without its closing quote.
+size_t NextComma(const std::string& code, size_t start, size_t end) {
+  for (size_t i = start; i < end; ++i) {
+    if (code[i] == ',') return i;
+    if (code[i] == '"') {
+      i = ClosingQuote(code, i);
+      if (i >= end) return std::string::npos;
+    }
+  }
+  return end;
+}
+
+// Reads one argument: a string in quotes, or a number.
+bool ReadArgument(const std::string& piece, Argument& argument) {
+  if (piece.front() != '"') return ReadNumber(piece, argument);
+  if (piece.size() < 2 || ClosingQuote(piece, 0) != piece.size() - 1) return false;
+  argument = Argument();
+  argument.text = piece.substr(1, piece.size() - 2);
+  argument.isString = true;
+  return true;
+}
+
+// Splits code[begin, end) at its commas; false with the reason for a missing argument, a bad
+// number or string, whose column goes to *column.
 bool SplitArguments(const std::string& code, size_t begin, size_t end,
                     std::vector<Argument>& arguments, std::string& why, int* column) {
   size_t start = begin;
   for (int number = 1;; ++number) {
-    size_t comma = code.find(',', start);
-    if (comma > end) comma = end;
+    const size_t comma = NextComma(code, start, end);
+    if (comma == std::string::npos) {
+      why = "a string without its closing quote";
+      return false;
+    }
     size_t first = start;
     size_t last = comma;
     while (first < last && IsSpace(code[first])) ++first;
@@ -45,7 +74,7 @@ bool SplitArguments(const std::string& code, size_t begin, size_t end,
     }
     const std::string piece = code.substr(first, last - first);
     Argument argument;
-    if (!ReadNumber(piece, argument)) {
+    if (!ReadArgument(piece, argument)) {
       why = BadNumber(piece);
       if (column != nullptr) *column = static_cast<int>(first) + 1;
       return false;
@@ -87,10 +116,15 @@ std::string FirstWord(const std::string& line) {
 
 std::string StripComment(const std::string& line) {
   if (FirstWord(line) == "rem") return std::string();
-  size_t end = line.find('`');
-  const size_t slashes = line.find("//");
-  if (slashes < end) end = slashes;
-  return line.substr(0, end);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') {
+      i = ClosingQuote(line, i);
+      if (i == std::string::npos) break;
+    } else if (line[i] == '`' || line.compare(i, 2, "//") == 0) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
 }
 
 bool ReadNumber(const std::string& text, Argument& argument) {
@@ -136,10 +170,10 @@ bool ParseStatement(const std::string& code, Statement& statement, std::string& 
   for (;;) {
     while (i < code.size() && IsSpace(code[i])) ++i;
     if (i == code.size()) return true;
-    if (code[i] == '(' || code[i] == ',') break;
+    if (code[i] == '(' || code[i] == ',' || code[i] == '"') break;
     size_t end = i;
     while (end < code.size() && !IsSpace(code[end]) && code[end] != ',' && code[end] != '(' &&
-           code[end] != ')') {
+           code[end] != ')' && code[end] != '"') {
       ++end;
     }
     const std::string run = code.substr(i, end - i);

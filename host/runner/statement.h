@@ -9,7 +9,8 @@
 namespace runner {
 
 struct Argument {
-  std::string text;        // as written
+  std::string text;        // as written; a string's characters without its quotes
+  bool isString = false;   // written in double quotes
   int column = 0;          // where it starts in the line, from 1
   bool integer = false;    // written without a decimal point or exponent
   bool fitsInt = false;    // an integer literal within the 32-bit signed range
@@ -26,9 +27,9 @@ struct Statement {
   std::string Words() const;  // the words joined by single spaces
 };
 
-// The line without its comment: from "`" or "//" to the end of the line, or the whole line when
-// its first word is "rem". The words "remstart" and "remend" are left for the reader of the
-// script, which skips the lines between them.
+// The line without its comment: from "`" or "//" outside double quotes to the end of the line,
+// or the whole line when its first word is "rem". The words "remstart" and "remend" are left for
+// the reader of the script, which skips the lines between them.
 std::string StripComment(const std::string& line);
 
 // The first word of a line, lower case, or empty.
@@ -40,7 +41,8 @@ std::string FirstWord(const std::string& line);
 bool ReadNumber(const std::string& text, Argument& argument);
 
 // Parses a line without its comment into words and arguments: words first, then the arguments
-// separated by commas, optionally enclosed in one pair of parentheses. False with the reason
+// separated by commas, optionally enclosed in one pair of parentheses. An argument is a number
+// or a string in double quotes, which holds no double quote. False with the reason
 // when the line is malformed, and for a bad number its column (from 1) in *column when given;
 // an empty line gives a statement without words.
 bool ParseStatement(const std::string& code, Statement& statement, std::string& why,

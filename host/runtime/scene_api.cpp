@@ -70,6 +70,7 @@ Basic3DScene Basic3DSceneOf(const Runtime& r) {
                   Export{"HostBasic3D_RemoveLimbMesh", &S::removeLimbMesh},
                   Export{"HostBasic3D_SetLimbBox", &S::setLimbBox},
                   Export{"HostBasic3D_SetLimbSphere", &S::setLimbSphere},
+                  Export{"HostBasic3D_LoadObject", &S::loadObject},
                   Export{"HostBasic3D_SetLimbPlane", &S::setLimbPlane},
                   Export{"HostBasic3D_SetPickResult", &S::setPickResult},
                   Export{"HostBasic3D_PickVariable", &S::pickVariable},

@@ -60,6 +60,7 @@ struct Basic3DScene {
   decltype(&HostBasic3D_SetLimbBox) setLimbBox;
   decltype(&HostBasic3D_SetLimbSphere) setLimbSphere;
   decltype(&HostBasic3D_SetLimbPlane) setLimbPlane;
+  decltype(&HostBasic3D_LoadObject) loadObject;
   decltype(&HostBasic3D_SetPickResult) setPickResult;
   decltype(&HostBasic3D_PickVariable) pickVariable;
   decltype(&HostBasic3D_CallCount) callCount;

@@ -61,11 +61,33 @@ constexpr Triangle kAboveThousandthRatio = {{-864, 0, -48}, {0, 0, 0}, {-0.5f, 0
 // capped band of ca and the band of ab overlap for 100 units behind a unless the crossing is
 // kept within ab's extent. In the plane z = 0, N = (0, 0, 1).
 constexpr Triangle kShortEdgeAlongLongEdge = {{0, 0, 0}, {1, 0, 0}, {0.0001f, 1e-9f, 0}};
+// A sliver whose longest edge, strictly, is ca: 100 long, bc 99.992 and ab 0.011. Inside it near
+// a, a crossing lies 0.0039 past b, the end of bc: held to the extent of bc instead of ca, it
+// would be lost. In the plane y = 0, N = (0, -1, 0).
+constexpr Triangle kLongestEdgeCa = {{100, 0, 0}, {100 - 0x1p-7f, 0, 0x1p-7f}, {0, 0, 0}};
 constexpr Triangle kWithinRoundingOfThousandth = {
     {0, 0, 0}, {0x1.da87ccp+0f, -0x1.0e11bcp-10f, 0}, {0x1.da87ccp+0f, 0x1.afb332p-11f, 0}};
 // Points 0.01 along bc from b and beyond bc, where v = -0.9 HitEpsilon and -1.1 HitEpsilon.
 constexpr float kBeyondBc09X = -0.005546171218156815f, kBeyondBc09Z = 0.008321057073771954f;
 constexpr float kBeyondBc11X = -0.005545986350625753f, kBeyondBc11Z = 0.008321180008351803f;
+
+// A needle without a short edge (edges 1, 0.5, 0.5) at three sizes: the bands of its long edges
+// meet at 1.2e-7 radians and reached 15 times its size beyond its ends. N = (0, 0, 1), D = 0.
+constexpr Triangle kFlatNeedle = {{0, 0, 0}, {1, 0, 0}, {0.5f, 6e-8f, 0}};
+constexpr Triangle kSmallFlatNeedle = {{0, 0, 0}, {1e-3f, 0, 0}, {0.5e-3f, 6e-11f, 0}};
+constexpr Triangle kLargeFlatNeedle = {{0, 0, 0}, {1000, 0, 0}, {500, 6e-5f, 0}};
+// A needle from a real architectural model, hit 0.2 units beyond its tip before the margin.
+constexpr Triangle kModelNeedle = {{4.0400066f, 0.20907469f, -7.1705213f},
+                                   {4.0400066f, 0.022839775f, -7.3069396f},
+                                   {4.0400066f, 0.02188514f, -7.3076277f}};
+// Right triangles in y = 0 with legs of 2^-13, 2^-27 and 2^-33 (about 1e-4, 1e-8 and 1e-10) (their
+// squared normals are exact, subnormal for the last): N = (0, -1, 0), D = 0. Their bands reached
+// HitEpsilon / leg beyond their edges: 8e-3, 134 and 8600 units.
+constexpr Triangle kTiny13 = {{0, 0, 0}, {0x1p-13f, 0, 0}, {0, 0, 0x1p-13f}};
+constexpr Triangle kTiny27 = {{0, 0, 0}, {0x1p-27f, 0, 0}, {0, 0, 0x1p-27f}};
+constexpr Triangle kTiny33 = {{0, 0, 0}, {0x1p-33f, 0, 0}, {0, 0, 0x1p-33f}};
+// Legs of 2^34: the squared normal length, 2^136, overflows, which left it the zero normal.
+constexpr Triangle kHuge = {{0, 0, 0}, {0x1p34f, 0, 0}, {0, 0, 0x1p34f}};
 
 constexpr RayTriangleCase Hit(const char* name, Vec3f start, Vec3f end, Triangle triangle,
                               unsigned forms, float q, Vec3f normal, float planeD,
@@ -112,14 +134,28 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
     Hit("at_vertex_b", {4, 5, 0}, {4, -1, 0}, kFloor, kBothForms, 9, kDown, 2),
     Hit("at_vertex_c", {0, 5, 4}, {0, -1, 4}, kFloor, kBothForms, 9, kDown, 2),
     // Edges of length 4: the band is 1e-6 / 4 = 2.5e-7 wide.
+    // Edges of length 4: the band is 1e-6 / 4 = 2.5e-7 wide. In space, a crossing within two
+    // units in the last place of its coordinates and distance (2^-22 sqrt(2^2 + 9) = 8.6e-7)
+    // counts too.
     Hit("within_band_beyond_edge_ab", {1, 5, -1e-7f}, {1, -1, -1e-7f}, kFloor, kBothForms, 9, kDown,
         2),
-    Miss("past_band_beyond_edge_ab", {1, 5, -5e-7f}, {1, -1, -5e-7f}, kFloor, kBothForms),
+    Miss("past_band_beyond_edge_ab", {1, 5, -5e-7f}, {1, -1, -5e-7f}, kFloor, kHorizontal),
+    Hit("within_rounding_beyond_edge_ab", {1, 5, -5e-7f}, {1, -1, -5e-7f}, kFloor, kSpatial, 9,
+        kDown, 2),
+    Miss("past_rounding_beyond_edge_ab", {1, 5, -2e-6f}, {1, -1, -2e-6f}, kFloor, kBothForms),
     Hit("within_band_beyond_edge_ca", {-1e-7f, 5, 1}, {-1e-7f, -1, 1}, kFloor, kBothForms, 9, kDown,
         2),
-    Miss("past_band_beyond_edge_ca", {-5e-7f, 5, 1}, {-5e-7f, -1, 1}, kFloor, kBothForms),
+    Miss("past_band_beyond_edge_ca", {-5e-7f, 5, 1}, {-5e-7f, -1, 1}, kFloor, kHorizontal),
+    Hit("within_rounding_beyond_edge_ca", {-5e-7f, 5, 1}, {-5e-7f, -1, 1}, kFloor, kSpatial, 9,
+        kDown, 2),
+    Miss("past_rounding_beyond_edge_ca", {-2e-6f, 5, 1}, {-2e-6f, -1, 1}, kFloor, kBothForms),
+    // The small triangle's band reaches 1.024e-3 beyond its edges, its margin 1.4e-6 in space.
     Hit("within_wide_band_of_small_triangle", {0x1p-12f, 5, -5e-4f}, {0x1p-12f, -1, -5e-4f},
-        kSmallFloor, kBothForms, 9, kDown, 2),
+        kSmallFloor, kHorizontal, 9, kDown, 2),
+    Miss("past_margin_of_small_triangle", {0x1p-12f, 5, -5e-4f}, {0x1p-12f, -1, -5e-4f},
+         kSmallFloor, kSpatial),
+    Hit("within_margin_of_small_triangle", {0x1p-12f, 5, -1e-6f}, {0x1p-12f, -1, -1e-6f},
+        kSmallFloor, kSpatial, 9, kDown, 2),
     Miss("past_wide_band_of_small_triangle", {0x1p-12f, 5, -2e-3f}, {0x1p-12f, -1, -2e-3f},
          kSmallFloor, kBothForms),
     Hit("q_equal_to_best_passes", {1, 5, 1}, {1, -1, 1}, kFloor, kBothForms, 9, kDown, 2, 9),
@@ -182,6 +218,8 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kShortEdgeAlongLongEdge, kSpatial),
     Miss("short_edge_along_long_edge_fifty_units_behind_a", {-50, 0, 1}, {-50, 0, -1},
          kShortEdgeAlongLongEdge, kSpatial),
+    Hit("longest_edge_ca_inside_past_the_end_of_bc", {100 - 0x1p-8f, 1, 0x1p-10f},
+        {100 - 0x1p-8f, -1, 0x1p-10f}, kLongestEdgeCa, kSpatial, 1, kDown, 0),
     Hit("thousandth_ratio_keeps_the_full_band", {kBeyondBc09X, 1, kBeyondBc09Z},
         {kBeyondBc09X, -1, kBeyondBc09Z}, kThousandthRatio, kSpatial, 1, kDown, 0),
     Miss("thousandth_ratio_band_ends_at_hit_epsilon", {kBeyondBc11X, 1, kBeyondBc11Z},
@@ -190,6 +228,35 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
         {kBeyondBc09X, -1, kBeyondBc09Z}, kAboveThousandthRatio, kSpatial, 1, kDown, 0),
     Miss("below_thousandth_ratio_narrows_the_band", {kBeyondBc09X, 1, kBeyondBc09Z},
          {kBeyondBc09X, -1, kBeyondBc09Z}, kBelowThousandthRatio, kSpatial),
+    // Needles without a short edge, tiny triangles and a huge one, crossed by segments along z
+    // (needles) or y (the others) from -1 to 1 times their size: t = 0.5.
+    Hit("flat_needle_inside", {0.5f, 2e-8f, -1}, {0.5f, 2e-8f, 1}, kFlatNeedle, kSpatial, 1,
+        {0, 0, 1}, 0),
+    Miss("flat_needle_fifteen_beyond_b", {15, 0, -1}, {15, 0, 1}, kFlatNeedle, kSpatial),
+    Miss("flat_needle_fifteen_behind_a", {-15, 0, -1}, {-15, 0, 1}, kFlatNeedle, kSpatial),
+    Hit("small_flat_needle_inside", {0.5e-3f, 2e-11f, -0x1p-10f}, {0.5e-3f, 2e-11f, 0x1p-10f},
+        kSmallFlatNeedle, kSpatial, 0x1p-20f, {0, 0, 1}, 0),
+    Miss("small_flat_needle_far_beyond_b", {15e-3f, 0, -1e-3f}, {15e-3f, 0, 1e-3f},
+         kSmallFlatNeedle, kSpatial),
+    Hit("large_flat_needle_inside", {500, 2e-5f, -1000}, {500, 2e-5f, 1000}, kLargeFlatNeedle,
+        kSpatial, 1e6f, {0, 0, 1}, 0),
+    // The needle of a real model, 0.23 long: 0.21 beyond its tip a along its axis.
+    Miss("model_needle_past_its_tip", {3, 0x1.841412p-2f, -0x1.c2f2c6p+2f},
+         {5, 0x1.841412p-2f, -0x1.c2f2c6p+2f}, kModelNeedle, kSpatial),
+    Hit("tiny_triangle_1e4_at_its_centre", {0x1p-14f, 1, 0x1p-14f}, {0x1p-14f, -1, 0x1p-14f},
+        kTiny13, kSpatial, 1, kDown, 0),
+    Miss("tiny_triangle_1e4_a_margin_away", {0x1p-14f, 1, -1e-6f}, {0x1p-14f, -1, -1e-6f}, kTiny13,
+         kSpatial),
+    Hit("tiny_triangle_1e8_at_its_centre", {0x1p-28f, 1, 0x1p-28f}, {0x1p-28f, -1, 0x1p-28f},
+        kTiny27, kSpatial, 1, kDown, 0),
+    Miss("tiny_triangle_1e8_ten_away", {10, 1, 10}, {10, -1, 10}, kTiny27, kSpatial),
+    Miss("tiny_triangle_1e8_ten_away_across", {-10, 1, -10}, {-10, -1, -10}, kTiny27, kSpatial),
+    Hit("tiny_triangle_1e10_at_its_centre", {0x1p-34f, 1, 0x1p-34f}, {0x1p-34f, -1, 0x1p-34f},
+        kTiny33, kSpatial, 1, kDown, 0),
+    Miss("tiny_triangle_1e10_a_margin_away", {0x1p-34f, 1, -1e-6f}, {0x1p-34f, -1, -1e-6f}, kTiny33,
+         kSpatial),
+    Hit("huge_triangle_through_its_middle", {0x1p32f, 1, 0x1p32f}, {0x1p32f, -1, 0x1p32f}, kHuge,
+        kSpatial, 1, kDown, 0),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},
          kBothForms),
 };

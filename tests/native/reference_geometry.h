@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -122,4 +123,53 @@ inline Expected Classify(const Vec3f& segment, const ReferenceCrossing& r, Insid
   if (inside > margin) return Expected::kHit;
   if (inside < -margin) return Expected::kMiss;
   return Expected::kBorderline;
+}
+
+// The distance from a point to the closed triangle, and the margin and rounding floor that bound
+// how far from it a hit may lie.
+inline double SegmentDistanceD(const Vec3d& p, const Vec3d& q, const Vec3d& x) {
+  const Vec3d e = q - p;
+  const double e2 = DotD(e, e);
+  const double along = e2 > 0 ? std::fmin(1.0, std::fmax(0.0, DotD(x - p, e) / e2)) : 0.0;
+  return LengthD(x - (p + along * e));
+}
+
+// The distance from x to the closed triangle.
+inline double TriangleDistanceD(const Vec3f& af, const Vec3f& bf, const Vec3f& cf, const Vec3d& x) {
+  const Vec3d a = ToDouble(af), b = ToDouble(bf), c = ToDouble(cf);
+  const Vec3d n = CrossD(b - a, c - a);
+  const double n2 = DotD(n, n);
+  if (n2 > 0) {
+    const bool inside = DotD(CrossD(b - a, x - a), n) >= 0 && DotD(CrossD(c - b, x - b), n) >= 0 &&
+                        DotD(CrossD(a - c, x - c), n) >= 0;
+    if (inside) return std::fabs(DotD(x - a, n)) / std::sqrt(n2);
+  }
+  return std::fmin(std::fmin(SegmentDistanceD(a, b, x), SegmentDistanceD(b, c, x)),
+                   SegmentDistanceD(c, a, x));
+}
+
+inline double LargestMagnitudeD(std::initializer_list<Vec3d> points) {
+  double largest = 0;
+  for (const Vec3d& p : points) {
+    largest =
+        std::fmax(largest, std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))));
+  }
+  return largest;
+}
+
+inline double LongestEdgeD(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  const Vec3d A = ToDouble(a), B = ToDouble(b), C = ToDouble(c);
+  return std::fmax(std::fmax(LengthD(B - A), LengthD(C - B)), LengthD(A - C));
+}
+
+// The rounding floor as the rule states it: within it of the triangle, a crossing at squared
+// distance q from the segment's start counts.
+inline double RoundingFloorD(const Vec3d& point, float q) {
+  return kRoundingUlps * FLT_EPSILON * std::sqrt(std::pow(LargestMagnitudeD({point}), 2) + q);
+}
+
+// The margin: no hit lies farther from the triangle than a thousandth of its longest edge or
+// the rounding floor.
+inline double MarginD(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3d& point, float q) {
+  return std::fmax(1e-3 * LongestEdgeD(a, b, c), RoundingFloorD(point, q));
 }

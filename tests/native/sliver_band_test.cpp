@@ -112,7 +112,8 @@ Vec3f NearEdge(const Vec3f& p, const Vec3f& q, const Vec3f& normal, double along
 
 // Crossings within a few bands of each edge and past its ends, where the cap would show if it
 // touched the triangle: the verdicts of a triangle whose shortest edge is at least a thousandth
-// of its longest, however near that ratio, are exactly the uncapped ones.
+// of its longest, however near that ratio, are exactly the uncapped ones within its margin, but
+// for those within its rounding floor.
 TEST(SliverBand, TrianglesWithoutAShortEdgeKeepEveryVerdict) {
   Random random = {0xBA4D};
   int triangles = 0, nearEdgeHits = 0, nearRatio = 0;
@@ -146,9 +147,19 @@ TEST(SliverBand, TrianglesWithoutAShortEdgeKeepEveryVerdict) {
         const double along = UniformFloat(&random, -0.1f, 1.1f);
         const double across = band * UniformFloat(&random, -3, 1);
         const Vec3f h = NearEdge(p, q, normal, along, across);
-        const bool capped = SpatialEdgeTest(a, b, c, normal, h);
-        ASSERT_EQ(capped, UncappedSpatialEdgeTest(a, b, c, normal, h))
-            << "triangle " << triangles << " edge " << edge << " probe " << probe;
+        const bool capped = SpatialEdgeTest(a, b, c, normal, h, 1.0f);
+        // Within its margin the band keeps its verdicts, but for the crossings the rounding
+        // floor admits too, which lie no farther out than about twice that floor (the float
+        // distance rounds as coarsely as the floor is wide).
+        const double distance = TriangleDistanceD(a, b, c, ToDouble(h));
+        const double margin = MarginD(a, b, c, ToDouble(h), 1.0f);
+        if (std::fabs(distance - margin) < 0.01 * margin) continue;
+        if (UncappedSpatialEdgeTest(a, b, c, normal, h) && distance <= margin) {
+          ASSERT_TRUE(capped) << "triangle " << triangles << " edge " << edge << " probe " << probe;
+        } else if (distance > 2 * RoundingFloorD(ToDouble(h), 1.0f)) {
+          ASSERT_FALSE(capped) << "triangle " << triangles << " edge " << edge << " probe "
+                               << probe;
+        }
         nearEdgeHits += capped && across < 0;
       }
     }
@@ -201,10 +212,10 @@ TEST(SliverBand, NeedlesAcceptNothingFarBeyondEitherEnd) {
     };
     SCOPED_TRACE(round);
     ++needles;
-    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, beyondBy(0.25 * cappedBand)));
-    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, beyondBy(2 * cappedBand)));
-    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, behindBy(0.25 * cappedBand)));
-    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, behindBy(2 * cappedBand)));
+    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, beyondBy(0.25 * cappedBand), 1.0f));
+    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, beyondBy(2 * cappedBand), 1.0f));
+    EXPECT_TRUE(SpatialEdgeTest(apex, b, c, normal, behindBy(0.25 * cappedBand), 1.0f));
+    EXPECT_FALSE(SpatialEdgeTest(apex, b, c, normal, behindBy(2 * cappedBand), 1.0f));
     // The needles the cap removes.
     EXPECT_TRUE(UncappedSpatialEdgeTest(apex, b, c, normal, beyondBy(2 * cappedBand)));
     EXPECT_TRUE(UncappedSpatialEdgeTest(apex, b, c, normal, behindBy(2 * cappedBand)));

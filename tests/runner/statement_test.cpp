@@ -24,6 +24,10 @@ TEST(Statement, LinesSplitIntoWordsAndArguments) {
       {"position camera 1 , .5 , -.25 , +2.", "POSITION CAMERA", {"1", ".5", "-.25", "+2."}},
       {"\tADD_LIMB 1", "ADD_LIMB", {"1"}},
       {"", "", {}},
+      // A string keeps its commas and spaces, and parentheses inside it.
+      {"LOAD OBJECT \"a, (b).x\", 1", "LOAD OBJECT", {"a, (b).x", "1"}},
+      {"LOAD OBJECT(\"m.x\",2)", "LOAD OBJECT", {"m.x", "2"}},
+      {"LOAD OBJECT \"\", 1", "LOAD OBJECT", {"", "1"}},
   };
   for (const Case& c : cases) {
     runner::Statement statement;
@@ -33,6 +37,9 @@ TEST(Statement, LinesSplitIntoWordsAndArguments) {
     ASSERT_EQ(statement.arguments.size(), c.arguments.size()) << c.line;
     for (size_t i = 0; i < c.arguments.size(); ++i) {
       EXPECT_EQ(statement.arguments[i].text, c.arguments[i]) << c.line;
+      // Only LOAD OBJECT's first argument is written as a string here.
+      EXPECT_EQ(statement.arguments[i].isString, c.words == std::string("LOAD OBJECT") && i == 0)
+          << c.line;
     }
   }
 }
@@ -54,6 +61,9 @@ TEST(Statement, MalformedLinesSayWhy) {
       {"ZR GET CAMERA FOV (1", "missing \")\""},
       {"ZR GET-CAMERA FOV 1", "unexpected \"GET-CAMERA\""},
       {"ZR GET CAMERA FOV ) 1", "unexpected \")\""},
+      {"LOAD OBJECT \"a.x, 1", "a string without its closing quote"},
+      {"LOAD OBJECT \"a\"b\", 1", "a string without its closing quote"},
+      {"LOAD OBJECT \"a\" x, 1", "bad number \"\"a\" x\""},
   };
   for (const Case& c : cases) {
     runner::Statement statement;
@@ -76,6 +86,7 @@ TEST(Statement, CommentsEndTheLine) {
       {"ZR GET PICK POLY ` the last polygon", "ZR GET PICK POLY "},
       {"ZR GET PICK POLY // the last polygon", "ZR GET PICK POLY "},
       {"MAKE CAMERA 1 `a // b", "MAKE CAMERA 1 "},
+      {"LOAD OBJECT \"a//b`c.x\", 1 // a model", "LOAD OBJECT \"a//b`c.x\", 1 "},
   };
   for (const Case& c : cases) EXPECT_EQ(runner::StripComment(c.line), c.code) << c.line;
 }

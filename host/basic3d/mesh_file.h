@@ -1,0 +1,43 @@
+// The mesh file: the meshes of one model, as mirelo-import writes them and LOAD OBJECT reads
+// them (docs/host.md, "Model files"). Little-endian throughout:
+//
+//   "MIRMESH" and a zero byte, uint32 version (1), uint32 mesh count
+//   per mesh: uint32 vertex count, uint32 triangle count, uint32 index count (0, or three per
+//             triangle), the vertices (8 floats each: position, normal, u, v), the 16-bit
+//             indices, then zero bytes up to a multiple of 4
+//
+// A mesh with indices has at most 65536 vertices and fewer than three per triangle, so that the
+// host reads its triangles through the indices; a mesh without indices has exactly three
+// vertices per triangle, read in order. Nothing follows the last mesh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace meshfile {
+
+constexpr char kMagic[8] = {'M', 'I', 'R', 'M', 'E', 'S', 'H', '\0'};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kFloatsPerVertex = 8;  // x, y, z, nx, ny, nz, u, v
+constexpr uint32_t kMostIndexedVertices = 65536;
+// The limits of one model: meshes (limbs) and triangles over all of them.
+constexpr uint32_t kMostMeshes = 4096;
+constexpr uint32_t kMostTriangles = 500000;
+
+struct Mesh {
+  std::vector<float> vertices;    // kFloatsPerVertex per vertex
+  std::vector<uint16_t> indices;  // empty: the vertices are the triangles, three each
+  uint32_t triangles = 0;
+  uint32_t VertexCount() const { return uint32_t(vertices.size() / kFloatsPerVertex); }
+};
+
+// The file's bytes laid out as above.
+std::vector<uint8_t> Write(const std::vector<Mesh>& meshes);
+
+// Reads and checks a whole file: every count against the limits and the bytes there are,
+// every index below its mesh's vertex count. False with the reason when it is not such a file.
+bool Read(const uint8_t* data, size_t size, std::vector<Mesh>& meshes, std::string& why);
+
+}  // namespace meshfile

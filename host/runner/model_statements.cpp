@@ -1,0 +1,51 @@
+// The model statement: LOAD OBJECT "file", object makes the object from a model file, one limb
+// per mesh of the model (host/runner/model_import.h, docs/host.md).
+#include <string>
+#include <vector>
+
+#include "host/runner/model_import.h"
+#include "host/runner/scene_forms.h"
+
+namespace runner {
+namespace {
+
+constexpr uint32_t kMostReason = 512;
+
+bool LoadObject(State& s, const std::string& file, int object, std::string& why) {
+  if (!Need(s.basic3d.loadObject, "HostBasic3D_LoadObject", why)) return false;
+  if (s.record.FindObject(object) != nullptr) {
+    why = "object " + Number(object) + " already exists";
+    return false;
+  }
+  const std::string cannot = "cannot load \"" + Excerpt(file) + "\": ";
+  std::vector<uint8_t> meshFile;
+  if (!ImportModelFile(file, meshFile, why)) {
+    why = cannot + why;
+    return false;
+  }
+  char reason[kMostReason] = "";
+  const int limbs =
+      s.basic3d.loadObject(object, meshFile.data(), uint32_t(meshFile.size()), reason, kMostReason);
+  if (limbs <= 0) {
+    why = cannot + reason;
+    return false;
+  }
+  SceneObject made;
+  made.number = object;
+  made.limbs = limbs;
+  s.record.objects.push_back(made);
+  return true;
+}
+
+const Form kForms[] = {
+    {"LOAD OBJECT", "SL",
+     [](State& s, const Values& v, std::string& why) {
+       return LoadObject(s, v.S(0), v.I(1), why);
+     }},
+};
+
+}  // namespace
+
+const FormTable kModelForms = {kForms, sizeof kForms / sizeof kForms[0]};
+
+}  // namespace runner

@@ -1,0 +1,68 @@
+// Four float lanes in an SSE2 register: the lane type (lanes.h) of the 4-wide kernel and of the
+// terrain's early-out where AVX is missing. Each operation is one SSE2 instruction or a fixed
+// few of them.
+#pragma once
+
+#include <emmintrin.h>
+
+namespace {
+
+struct Mask4 {
+  __m128 bits;  // all set in a lane where the comparison holds, all clear elsewhere
+};
+
+struct Float4 {
+  static constexpr int kWidth = 4;
+  using Mask = Mask4;
+
+  Float4() = default;
+  explicit Float4(__m128 lanes) : v(lanes) {}
+  Float4(float value) : v(_mm_set1_ps(value)) {}  // the same value in every lane
+
+  static Float4 Load(const float* p) { return Float4(_mm_loadu_ps(p)); }
+  static Float4 LoadAligned(const float* p) { return Float4(_mm_load_ps(p)); }  // p on 16 bytes
+
+  __m128 v;
+};
+
+inline void Store(float* p, Float4 u) { _mm_storeu_ps(p, u.v); }
+
+inline Float4 operator+(Float4 u, Float4 w) { return Float4(_mm_add_ps(u.v, w.v)); }
+inline Float4 operator-(Float4 u, Float4 w) { return Float4(_mm_sub_ps(u.v, w.v)); }
+inline Float4 operator*(Float4 u, Float4 w) { return Float4(_mm_mul_ps(u.v, w.v)); }
+inline Float4 operator/(Float4 u, Float4 w) { return Float4(_mm_div_ps(u.v, w.v)); }
+inline Float4 Sqrt(Float4 u) { return Float4(_mm_sqrt_ps(u.v)); }
+inline Float4 Min(Float4 u, Float4 w) { return Float4(_mm_min_ps(u.v, w.v)); }
+inline Float4 Max(Float4 u, Float4 w) { return Float4(_mm_max_ps(u.v, w.v)); }
+
+inline Float4 operator-(Float4 u) { return Float4(_mm_xor_ps(_mm_set1_ps(-0.0f), u.v)); }
+inline Float4 Abs(Float4 u) { return Float4(_mm_andnot_ps(_mm_set1_ps(-0.0f), u.v)); }
+inline Float4 SignBits(Float4 u) { return Float4(_mm_and_ps(u.v, _mm_set1_ps(-0.0f))); }
+inline Float4 operator^(Float4 u, Float4 w) { return Float4(_mm_xor_ps(u.v, w.v)); }
+
+inline Mask4 operator<(Float4 u, Float4 w) { return {_mm_cmplt_ps(u.v, w.v)}; }
+inline Mask4 operator>(Float4 u, Float4 w) { return {_mm_cmpgt_ps(u.v, w.v)}; }
+inline Mask4 operator<=(Float4 u, Float4 w) { return {_mm_cmple_ps(u.v, w.v)}; }
+inline Mask4 operator>=(Float4 u, Float4 w) { return {_mm_cmpge_ps(u.v, w.v)}; }
+inline Mask4 operator==(Float4 u, Float4 w) { return {_mm_cmpeq_ps(u.v, w.v)}; }
+inline Mask4 operator!=(Float4 u, Float4 w) { return {_mm_cmpneq_ps(u.v, w.v)}; }
+
+inline Mask4 operator&(Mask4 m, Mask4 n) { return {_mm_and_ps(m.bits, n.bits)}; }
+inline Mask4 operator|(Mask4 m, Mask4 n) { return {_mm_or_ps(m.bits, n.bits)}; }
+inline Mask4 AndNot(Mask4 m, Mask4 n) { return {_mm_andnot_ps(n.bits, m.bits)}; }
+
+inline Float4 OnlyWhere(Mask4 m, Float4 u) { return Float4(_mm_and_ps(m.bits, u.v)); }
+inline Float4 ZeroWhere(Mask4 m, Float4 u) { return Float4(_mm_andnot_ps(m.bits, u.v)); }
+inline Float4 Select(Mask4 m, Float4 ifSet, Float4 otherwise) {
+  return Float4(_mm_or_ps(_mm_and_ps(m.bits, ifSet.v), _mm_andnot_ps(m.bits, otherwise.v)));
+}
+// By s's sign bit, spread over its lane with an arithmetic shift.
+inline Float4 SelectWhereNegative(Float4 s, Float4 ifNegative, Float4 otherwise) {
+  const Mask4 signSet = {_mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(s.v), 31))};
+  return Select(signSet, ifNegative, otherwise);
+}
+
+inline bool Any(Mask4 m) { return _mm_movemask_ps(m.bits) != 0; }
+inline unsigned LaneBits(Mask4 m) { return unsigned(_mm_movemask_ps(m.bits)); }
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Eight float lanes in an AVX register: the lane type (lanes.h) of the 8-wide kernel and of the
+// terrain's early-out where AVX may run. Included only by ray_triangle_x8.cpp, the one source
+// compiled with -mavx. The comparisons name the predicates of SSE's cmpltps, cmpgtps, cmpeqps
+// and cmpneqps, which the 4-wide lanes use, so that NaN compares and signals alike in both.
+#pragma once
+
+#include <immintrin.h>
+
+namespace {
+
+struct Mask8 {
+  __m256 bits;  // all set in a lane where the comparison holds, all clear elsewhere
+};
+
+struct Float8 {
+  static constexpr int kWidth = 8;
+  using Mask = Mask8;
+
+  Float8() = default;
+  explicit Float8(__m256 lanes) : v(lanes) {}
+  Float8(float value) : v(_mm256_set1_ps(value)) {}  // the same value in every lane
+
+  // Eight lanes as two loads of four: the commands store their batches four lanes at a time
+  // with SSE2, and a processor forwards a store to a load no wider than it, while one 8-lane
+  // load of two 4-lane stores still in flight must wait for both to reach the cache.
+  static Float8 Load(const float* p) {
+    return Float8(
+        _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 4), 1));
+  }
+  static Float8 LoadAligned(const float* p) { return Load(p); }
+
+  __m256 v;
+};
+
+inline void Store(float* p, Float8 u) { _mm256_storeu_ps(p, u.v); }
+
+inline Float8 operator+(Float8 u, Float8 w) { return Float8(_mm256_add_ps(u.v, w.v)); }
+inline Float8 operator-(Float8 u, Float8 w) { return Float8(_mm256_sub_ps(u.v, w.v)); }
+inline Float8 operator*(Float8 u, Float8 w) { return Float8(_mm256_mul_ps(u.v, w.v)); }
+inline Float8 operator/(Float8 u, Float8 w) { return Float8(_mm256_div_ps(u.v, w.v)); }
+inline Float8 Sqrt(Float8 u) { return Float8(_mm256_sqrt_ps(u.v)); }
+inline Float8 Min(Float8 u, Float8 w) { return Float8(_mm256_min_ps(u.v, w.v)); }
+inline Float8 Max(Float8 u, Float8 w) { return Float8(_mm256_max_ps(u.v, w.v)); }
+
+inline Float8 operator-(Float8 u) { return Float8(_mm256_xor_ps(_mm256_set1_ps(-0.0f), u.v)); }
+inline Float8 Abs(Float8 u) { return Float8(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), u.v)); }
+inline Float8 SignBits(Float8 u) { return Float8(_mm256_and_ps(u.v, _mm256_set1_ps(-0.0f))); }
+inline Float8 operator^(Float8 u, Float8 w) { return Float8(_mm256_xor_ps(u.v, w.v)); }
+
+inline Mask8 operator<(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_LT_OS)}; }
+inline Mask8 operator>(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_GT_OS)}; }
+inline Mask8 operator<=(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_LE_OS)}; }
+inline Mask8 operator>=(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_GE_OS)}; }
+inline Mask8 operator==(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_EQ_OQ)}; }
+inline Mask8 operator!=(Float8 u, Float8 w) { return {_mm256_cmp_ps(u.v, w.v, _CMP_NEQ_UQ)}; }
+
+inline Mask8 operator&(Mask8 m, Mask8 n) { return {_mm256_and_ps(m.bits, n.bits)}; }
+inline Mask8 operator|(Mask8 m, Mask8 n) { return {_mm256_or_ps(m.bits, n.bits)}; }
+inline Mask8 AndNot(Mask8 m, Mask8 n) { return {_mm256_andnot_ps(n.bits, m.bits)}; }
+
+inline Float8 OnlyWhere(Mask8 m, Float8 u) { return Float8(_mm256_and_ps(m.bits, u.v)); }
+inline Float8 ZeroWhere(Mask8 m, Float8 u) { return Float8(_mm256_andnot_ps(m.bits, u.v)); }
+inline Float8 Select(Mask8 m, Float8 ifSet, Float8 otherwise) {
+  return Float8(
+      _mm256_or_ps(_mm256_and_ps(m.bits, ifSet.v), _mm256_andnot_ps(m.bits, otherwise.v)));
+}
+// By s < 0: AVX has no 256-bit shift to spread the sign bit, and GCC turns a blend by the sign
+// bit (vblendvps) of values broadcast from memory into a branch per lane.
+inline Float8 SelectWhereNegative(Float8 s, Float8 ifNegative, Float8 otherwise) {
+  return Select(s < Float8(_mm256_setzero_ps()), ifNegative, otherwise);
+}
+
+inline bool Any(Mask8 m) { return _mm256_movemask_ps(m.bits) != 0; }
+inline unsigned LaneBits(Mask8 m) { return unsigned(_mm256_movemask_ps(m.bits)); }
+
+}  // namespace

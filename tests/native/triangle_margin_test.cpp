@@ -1,0 +1,386 @@
+// The margin around a triangle, judged in double precision: every hit lies within it, every
+// crossing the plain rule admits within it keeps the plain rule's bits, and closed meshes keep
+// no holes at their shared edges and corners. Also the normals of slivers and of triangles too
+// large to square their normal.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "picking/ray_triangle.h"
+#include "tests/native/ray_triangle_cases.h"
+#include "tests/native/ray_triangle_random.h"
+#include "tests/native/reference_geometry.h"
+
+namespace {
+
+// The rule without the margin and the sliver and overflow normals: the steps as the command
+// table's intersections first ran them, kept here to hold the mended rule to its bits.
+bool PlainRayTriangleTest(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
+                          const Vec3f& c, TriangleHit* hit) {
+  const Vec3f e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
+  const Vec3f e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
+  const Vec3f n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (length == 0.0f) length = 1.0f;
+  const Vec3f N = {n.x / length, n.y / length, n.z / length};
+  const float planeD = -(N.x * a.x + N.y * a.y + N.z * a.z);
+  const float den = N.x * d.x + N.y * d.y + N.z * d.z;
+  if (std::fabs(den) < HitEpsilon) return false;
+  const float t = ((a.x - s.x) * N.x + (a.y - s.y) * N.y + (a.z - s.z) * N.z) / den;
+  if (t < 0.0f || t > 1.0f) return false;
+  float q = (t * d.x) * (t * d.x);
+  q = q + (t * d.y) * (t * d.y);
+  q = q + (t * d.z) * (t * d.z);
+  if (!(q > 0.0f)) return false;
+  const Vec3f h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
+  const Vec3f* v[3] = {&a, &b, &c};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3f& p = *v[i];
+    const Vec3f& r = *v[(i + 1) % 3];
+    const Vec3f e = {r.x - p.x, r.y - p.y, r.z - p.z};
+    const Vec3f m = {N.y * e.z - N.z * e.y, N.z * e.x - N.x * e.z, N.x * e.y - N.y * e.x};
+    const float value = m.x * (h.x - p.x) + m.y * (h.y - p.y) + m.z * (h.z - p.z);
+    if (value < -HitEpsilon) return false;
+  }
+  *hit = {q, N, planeD, q};
+  return true;
+}
+
+// Where a hit of squared distance q lies: that far from start along the segment.
+Vec3d HitPointD(const Vec3f& start, const Vec3f& segment, float q) {
+  const Vec3d d = ToDouble(segment);
+  return ToDouble(start) + (std::sqrt(double{q}) / LengthD(d)) * d;
+}
+
+}  // namespace
+
+namespace {
+
+Vec3f ToFloat(const Vec3d& p) { return {float(p.x), float(p.y), float(p.z)}; }
+
+bool NormalOverflows(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  const Vec3f e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
+  const Vec3f e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
+  const Vec3f n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+  return std::isinf(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z));
+}
+
+// A segment aimed at a point of the triangle's plane near the triangle, its edges or its
+// corners, or far from it.
+void AimAt(Random* random, SegmentTriangle* s) {
+  const Vec3d a = ToDouble(s->a), b = ToDouble(s->b), c = ToDouble(s->c);
+  const Vec3d* corners[3] = {&a, &b, &c};
+  const double size = std::fmax(std::fmax(LengthD(b - a), LengthD(c - b)), LengthD(a - c));
+  Vec3d target;
+  const auto kind = NextBits(random) % 3;
+  if (kind == 0) {
+    const double u = UniformFloat(random, -1.5f, 2.5f), v = UniformFloat(random, -1.5f, 2.5f);
+    target = a + u * (b - a) + v * (c - a);
+  } else {
+    // Near a corner or an edge, by a power of two of the triangle's size down to 2^-40 of it.
+    const Vec3d& p = *corners[NextBits(random) % 3];
+    const Vec3d& q = *corners[NextBits(random) % 3];
+    const double along = kind == 1 ? 0 : UniformFloat(random, -0.2f, 1.2f);
+    const double reach = size * std::ldexp(1.0, -int(NextBits(random) % 41));
+    const Vec3d jitter = ToDouble(UniformPoint(random, -1, 1));
+    target = p + along * (q - p) + reach * jitter;
+  }
+  const double distance = size * UniformFloat(random, 0.5f, 8) + 1e-3;
+  const Vec3d toward = ToDouble(UniformPoint(random, -1, 1));
+  const double towardLength = LengthD(toward);
+  const Vec3d offset = (distance / (towardLength > 0 ? towardLength : 1)) * toward;
+  s->start = ToFloat(target + offset);
+  s->segment = ToFloat(-UniformFloat(random, 0.5f, 2.5f) * offset);
+}
+
+// Triangles of every troublesome shape: ordinary, ordinary at any scale, needles without a
+// short edge, tiny ones far from the origin, slivers, and ones too large to square the normal.
+SegmentTriangle TroublesomeCase(Random* random, int kind) {
+  SegmentTriangle s = {};
+  switch (kind) {
+    case 0:
+      return AimedSegment(random);
+    case 1:
+      return ScaledAimedSegment(random);
+    case 2: {  // the third vertex within 2^-8 to 2^-34 of the others' line, between them
+      s.a = UniformPoint(random, -10, 10);
+      s.b = UniformPoint(random, -10, 10);
+      const double u = UniformFloat(random, 0.2f, 0.8f);
+      const double off =
+          LengthD(ToDouble(s.b) - ToDouble(s.a)) * std::ldexp(1.0, -8 - int(NextBits(random) % 27));
+      s.c = ToFloat(ToDouble(s.a) + u * (ToDouble(s.b) - ToDouble(s.a)) +
+                    off * ToDouble(UniformPoint(random, -1, 1)));
+      break;
+    }
+    case 3: {  // legs of 2^-10 to 2^-36, up to 100 from the origin
+      s.a = UniformPoint(random, -100, 100);
+      const double leg = std::ldexp(1.0, -10 - int(NextBits(random) % 27));
+      s.b = ToFloat(ToDouble(s.a) + leg * ToDouble(UniformPoint(random, -1, 1)));
+      s.c = ToFloat(ToDouble(s.a) + leg * ToDouble(UniformPoint(random, -1, 1)));
+      break;
+    }
+    case 4:
+      s = AimedNeedle(random);
+      break;
+    default: {  // legs of 1e10 to 1e17: beyond, the edge values themselves overflow
+      const float big = std::ldexp(1.0f, 33 + int(NextBits(random) % 24));
+      s.a = UniformPoint(random, -big, big);
+      s.b = UniformPoint(random, -big, big);
+      s.c = UniformPoint(random, -big, big);
+      break;
+    }
+  }
+  AimAt(random, &s);
+  return s;
+}
+
+constexpr int kTroublesomeKinds = 6;
+
+// Rounding of the hit point itself: the segment's start and the crossing's distance from it.
+double HitPointRounding(const Vec3f& start, float q) {
+  return 4 * FLT_EPSILON * (LargestMagnitudeD({ToDouble(start)}) + std::sqrt(double{q}));
+}
+
+TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
+  Random random = {0x3A76};
+  int hits = 0, keptPlainHits = 0, removedPlainHits = 0, floorHits = 0;
+  for (int round = 0; round < 600000; ++round) {
+    const int kind = round % kTroublesomeKinds;
+    const SegmentTriangle s = TroublesomeCase(&random, kind);
+    TriangleHit hit = {};
+    const bool found =
+        RayTriangleTest(s.start, s.segment, s.a, s.b, s.c, InsideTest::SpatialEdgeTest,
+                        std::numeric_limits<float>::infinity(), &hit);
+    if (found) {
+      ++hits;
+      const Vec3d point = HitPointD(s.start, s.segment, hit.q);
+      ASSERT_LE(
+          TriangleDistanceD(s.a, s.b, s.c, point),
+          std::fmax(1.01 * MarginD(s.a, s.b, s.c, point, hit.q), 2 * RoundingFloorD(point, hit.q)) +
+              HitPointRounding(s.start, hit.q))
+          << "round " << round << " kind " << kind;
+    }
+    if (IsSliver(s.a, s.b, s.c) || NormalOverflows(s.a, s.b, s.c)) continue;
+    TriangleHit plain = {};
+    if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) {
+      // Only the rounding floor admits what the plain rule does not.
+      if (found) {
+        ++floorHits;
+        const Vec3d point = HitPointD(s.start, s.segment, hit.q);
+        ASSERT_LE(TriangleDistanceD(s.a, s.b, s.c, point),
+                  2 * RoundingFloorD(point, hit.q) + HitPointRounding(s.start, hit.q))
+            << "round " << round << " kind " << kind;
+      }
+      continue;
+    }
+    const Vec3d point = HitPointD(s.start, s.segment, plain.q);
+    const double distance = TriangleDistanceD(s.a, s.b, s.c, point);
+    const double margin = MarginD(s.a, s.b, s.c, point, plain.q);
+    const double rounding = HitPointRounding(s.start, plain.q);
+    if (distance > 0.99 * margin - rounding) {
+      removedPlainHits += !found && distance > 1.01 * margin + rounding;
+      continue;
+    }
+    ++keptPlainHits;
+    ASSERT_TRUE(found) << "round " << round << " kind " << kind;
+    ASSERT_EQ(BitsOf(hit.q), BitsOf(plain.q));
+    ASSERT_EQ(BitsOf(hit.normal.x), BitsOf(plain.normal.x));
+    ASSERT_EQ(BitsOf(hit.normal.y), BitsOf(plain.normal.y));
+    ASSERT_EQ(BitsOf(hit.normal.z), BitsOf(plain.normal.z));
+    ASSERT_EQ(BitsOf(hit.planeD), BitsOf(plain.planeD));
+  }
+  std::printf("hits %d, plain hits kept %d, removed %d, added within rounding %d\n", hits,
+              keptPlainHits, removedPlainHits, floorHits);
+  EXPECT_GT(hits, 50000);
+  EXPECT_GT(keptPlainHits, 40000);
+  EXPECT_GT(removedPlainHits, 1000);  // the soups do reach where the margin matters
+}
+
+struct Mesh {
+  std::vector<Vec3d> vertices;
+  std::vector<int> corners;  // three a triangle
+};
+
+Mesh Box() {
+  Mesh mesh;
+  for (int i = 0; i < 8; ++i)
+    mesh.vertices.push_back({i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0});
+  const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                           {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& f : faces)
+    mesh.corners.insert(mesh.corners.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+  return mesh;
+}
+
+// A welded sphere of radius 1: rings of vertices between single-vertex poles.
+Mesh Sphere(int rings, int sectors) {
+  Mesh mesh;
+  mesh.vertices.push_back({0, 1, 0});
+  for (int r = 1; r < rings; ++r) {
+    const double polar = M_PI * r / rings;
+    for (int s = 0; s < sectors; ++s) {
+      const double around = 2 * M_PI * s / sectors;
+      mesh.vertices.push_back({std::sin(polar) * std::cos(around), std::cos(polar),
+                               std::sin(polar) * std::sin(around)});
+    }
+  }
+  mesh.vertices.push_back({0, -1, 0});
+  const int south = int(mesh.vertices.size()) - 1;
+  const auto ring = [&](int r, int s) { return 1 + (r - 1) * sectors + (s % sectors); };
+  for (int s = 0; s < sectors; ++s) {
+    mesh.corners.insert(mesh.corners.end(), {0, ring(1, s + 1), ring(1, s)});
+    for (int r = 1; r + 1 < rings; ++r) {
+      mesh.corners.insert(mesh.corners.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s + 1),
+                                               ring(r, s), ring(r + 1, s + 1), ring(r + 1, s)});
+    }
+    mesh.corners.insert(mesh.corners.end(), {south, ring(rings - 1, s), ring(rings - 1, s + 1)});
+  }
+  return mesh;
+}
+
+// A grid of 8 x 8 unit cells in y = 0, two triangles a cell, split along alternate diagonals.
+Mesh Grid() {
+  Mesh mesh;
+  for (int z = 0; z <= 8; ++z) {
+    for (int x = 0; x <= 8; ++x) mesh.vertices.push_back({x - 4.0, 0, z - 4.0});
+  }
+  for (int z = 0; z < 8; ++z) {
+    for (int x = 0; x < 8; ++x) {
+      const int v = z * 9 + x;
+      if ((x + z) % 2 == 0) {
+        mesh.corners.insert(mesh.corners.end(), {v, v + 1, v + 10, v, v + 10, v + 9});
+      } else {
+        mesh.corners.insert(mesh.corners.end(), {v, v + 1, v + 9, v + 1, v + 10, v + 9});
+      }
+    }
+  }
+  return mesh;
+}
+
+// Segments aimed from outside at the mesh's corners and at points of its edges, each from a
+// direction at least 0.3 off the surface, must hit the mesh where they are aimed, whatever the
+// coordinates' size.
+TEST(TriangleMargin, ClosedMeshesHaveNoHolesAtSharedEdgesAndCorners) {
+  struct Shape {
+    const char* name;
+    Mesh mesh;
+    bool flat;   // a grid in y = 0, seen from above; the others are seen from outside
+    int stride;  // every stride-th corner and the edge from it
+  };
+  const Shape shapes[] = {{"box", Box(), false, 1},
+                          {"sphere", Sphere(12, 16), false, 1},
+                          {"fine sphere", Sphere(48, 64), false, 29},
+                          {"grid", Grid(), true, 1}};
+  Random random = {0x401E};
+  int segments = 0;
+  for (const Shape& shape : shapes) {
+    for (const double offset : {0.0, 3.0, 1e3, 1e5}) {
+      for (const double size : {1.0, 10.0}) {
+        const Vec3d shift = {offset, -0.5 * offset, 0.75 * offset};
+        std::vector<Vec3f> points;
+        for (const Vec3d& v : shape.mesh.vertices) points.push_back(ToFloat(shift + size * v));
+        const auto& corners = shape.mesh.corners;
+        for (size_t i = 0; i < corners.size(); i += shape.stride) {
+          const Vec3d p = ToDouble(points[corners[i]]);
+          const Vec3d q = ToDouble(points[corners[i % 3 == 2 ? i - 2 : i + 1]]);
+          for (const double along : {0.0, 0.5, double(UniformFloat(&random, 0, 1))}) {
+            const Vec3f target = ToFloat(p + along * (q - p));
+            // The grid's border is no shared edge.
+            const Vec3d local = (1 / size) * (ToDouble(target) - shift);
+            if (shape.flat && (std::fabs(local.x) > 3.99 || std::fabs(local.z) > 3.99)) continue;
+            Vec3d out = ToDouble(target) - shift;
+            out = shape.flat ? Vec3d{0, 1, 0} : (1 / LengthD(out)) * out;
+            Vec3d toward = out + 0.5 * ToDouble(UniformPoint(&random, -1, 1));
+            toward = (1 / LengthD(toward)) * toward;
+            if (DotD(toward, out) < 0.3) continue;
+            const double reach = 2 * size;
+            const Vec3f start = ToFloat(ToDouble(target) + reach * toward);
+            const Vec3f segment = ToFloat(-2 * reach * toward);
+            NearestHit search = BeginNearestHit(segment);
+            for (size_t t = 0; t < corners.size(); t += 3) {
+              OfferTriangle(&search, int(t / 3), start, segment, points[corners[t]],
+                            points[corners[t + 1]], points[corners[t + 2]],
+                            InsideTest::SpatialEdgeTest);
+            }
+            ++segments;
+            ASSERT_GT(search.polyNumber, 0) << shape.name << " offset " << offset << " size "
+                                            << size << " corner " << i << " along " << along;
+            const double aimed = LengthD(ToDouble(start) - ToDouble(target));
+            EXPECT_NEAR(NearestHitDistance(search), aimed, 1e-3 * size + 1e-5 * offset)
+                << shape.name << " offset " << offset << " size " << size;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(segments, 10000);
+}
+
+// The table's needles and tiny triangles missed far off were hits of the plain rule, and its
+// huge triangle was missed: the cases show the mend, not what any rule would give.
+TEST(TriangleMargin, TheTablesShapesWereTheOldRulesFaults) {
+  int shown = 0;
+  for (const RayTriangleCase& c : kRayTriangleCases) {
+    const std::string name = c.name;
+    const bool farMiss = !c.hit && (name.find("needle") != std::string::npos ||
+                                    name.find("tiny_triangle") != std::string::npos ||
+                                    name.find("margin") != std::string::npos);
+    const bool huge = name.find("huge") != std::string::npos;
+    if (!farMiss && !huge) continue;
+    TriangleHit plain = {};
+    const bool plainHit = PlainRayTriangleTest(c.start, SegmentOf(c), c.triangle.a, c.triangle.b,
+                                               c.triangle.c, &plain);
+    if (IsSliver(c.triangle.a, c.triangle.b, c.triangle.c)) continue;  // the cap's cases
+    EXPECT_EQ(plainHit, farMiss) << name;
+    ++shown;
+  }
+  EXPECT_GE(shown, 10);
+}
+
+// A pole of a sphere whose ring does not close: sin(pi) in float puts the last ring 8.7e-8 from
+// the axis, and the pole's triangles are slivers whose float cross product lost the short edge.
+// Their normal comes from the short edge: the crossing lies on the true plane and the normal is
+// the true one, which the plain rule's was not.
+TEST(TriangleMargin, PoleSliversGetTheirTrueNormal) {
+  int slivers = 0;
+  double worstPlain = 0;
+  for (int sector = 0; sector < 64; ++sector) {
+    const auto ringPoint = [&](int ring, int s) {
+      const float polar = float(M_PI) * float(ring) / 48.0f;
+      const float around = 2 * float(M_PI) * float(s) / 64.0f;
+      return Vec3f{std::sin(polar) * std::cos(around), std::cos(polar),
+                   std::sin(polar) * std::sin(around)};
+    };
+    const Vec3f a = ringPoint(47, sector), b = ringPoint(48, sector), c = ringPoint(48, sector + 1);
+    if (!IsSliver(a, b, c)) continue;
+    ++slivers;
+    const Vec3d n = CrossD(ToDouble(b) - ToDouble(a), ToDouble(c) - ToDouble(a));
+    const Vec3d unit = (1 / LengthD(n)) * n;
+    const Vec3d centroid = (1.0 / 3) * (ToDouble(a) + ToDouble(b) + ToDouble(c));
+    const Vec3f start = ToFloat(centroid + 0.5 * unit);
+    const Vec3f segment = ToFloat(-1.0 * unit);
+    TriangleHit hit = {};
+    ASSERT_TRUE(RayTriangleTest(start, segment, a, b, c, InsideTest::SpatialEdgeTest,
+                                std::numeric_limits<float>::infinity(), &hit))
+        << sector;
+    const double normalError = LengthD(ToDouble(hit.normal) - unit);
+    EXPECT_LT(normalError, 1e-5) << sector;
+    const Vec3d point = HitPointD(start, segment, hit.q);
+    EXPECT_LE(TriangleDistanceD(a, b, c, point), MarginD(a, b, c, point, hit.q)) << sector;
+    EXPECT_NEAR(DotD(point - ToDouble(a), unit), 0, 1e-6) << sector;  // on the true plane
+    TriangleHit plain = {};
+    if (PlainRayTriangleTest(start, segment, a, b, c, &plain)) {
+      worstPlain = std::fmax(worstPlain, LengthD(ToDouble(plain.normal) - unit));
+    } else {
+      worstPlain = std::fmax(worstPlain, 1.0);
+    }
+  }
+  EXPECT_EQ(slivers, 64);
+  EXPECT_GT(worstPlain, 1e-3);  // the plain rule's normals were off
+}
+
+}  // namespace
