@@ -6,6 +6,9 @@ WIN_BUILD  := $(BUILD)/win
 NAT_BUILD  := $(BUILD)/native
 JOBS       ?= $(shell nproc)
 MAKEFLAGS  += --no-print-directory
+# CMake reads a toolchain file only when it makes a build tree: given again to an existing
+# tree, it goes unused and CMake warns about it.
+WIN_TOOLCHAIN = $(if $(wildcard $(WIN_BUILD)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake)
 
 .PHONY: all deps configure build test demo fuzz bench dist format clean
 
@@ -16,7 +19,7 @@ deps:
 
 configure: deps
 	@cmake -S . -B $(NAT_BUILD) > /dev/null
-	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake > /dev/null
+	@cmake -S . -B $(WIN_BUILD) $(WIN_TOOLCHAIN) > /dev/null
 
 build: configure
 	@cmake --build $(NAT_BUILD) -j$(JOBS)
@@ -29,18 +32,9 @@ test: build
 	ctest --test-dir $(WIN_BUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
-# The pick maps of examples/demo.mir (the built scene) and examples/demo_model.mir (a model of
-# assimp's test models); `make demo DEMO_SIZE=640x480` for larger pictures.
-DEMO_SIZE ?= 320x240
+# The demo's pictures, as examples/demo_pictures.txt lists them, into build/demo/.
 demo: build
-	@mkdir -p $(BUILD)/demo
-	@scripts/wine-session start $(WIN_BUILD)
-	@status=0; for scene in demo demo_model; do \
-	  picture=$(BUILD)/demo/pickmap$${scene#demo}.png; \
-	  $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/mirelo-demo.exe --size $(DEMO_SIZE) \
-	      --out $$picture examples/$$scene.mir || status=1; \
-	done; \
-	scripts/wine-session stop $(WIN_BUILD); exit $$status
+	@scripts/demo-pictures $(WIN_BUILD) $(BUILD)/demo
 
 # A long libFuzzer run of the ray-triangle test (FUZZ_SECONDS, default 300).
 FUZZ_SECONDS ?= 300
@@ -58,8 +52,9 @@ bench: build
 	@status=0; $(WIN_BUILD)/wine-run $(WIN_BUILD)/bin/command_bench.exe || status=1; \
 	scripts/wine-session stop $(WIN_BUILD); exit $$status
 
-# The release archive build/dist/Mirelo-<version>.zip: the Release DLL, the command reference
-# as Markdown and HTML, the examples, README.txt and SHA256SUMS; the same bytes for one commit.
+# The release archive build/dist/Mirelo-<version>.zip: the Release DLL and its debug file, the
+# command reference as Markdown and HTML, the examples, the demo's pictures, README.txt and
+# SHA256SUMS; the same bytes for one commit.
 dist: configure
 	@cmake -S . -B $(WIN_BUILD) -DMIRELO_DIST_DIR=$(abspath $(BUILD))/dist > /dev/null
 	@cmake --build $(WIN_BUILD) -j$(JOBS) --target dist

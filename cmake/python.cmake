@@ -1,7 +1,7 @@
 # The Python that runs the build's Python scripts. A python3 early on the PATH (pyenv, a
 # virtualenv) may lack modules that another one has, so the first python3 that imports every
 # module of MIRELO_PYTHON_MODULES is taken; -DPython3_EXECUTABLE=... names one instead.
-set(MIRELO_PYTHON_MODULES argparse json markdown os re struct subprocess)
+set(MIRELO_PYTHON_MODULES argparse json markdown os re selenium struct subprocess)
 
 function(mirelo_python_has_modules result candidate)
   list(JOIN MIRELO_PYTHON_MODULES ", " modules)

@@ -51,6 +51,11 @@ target_include_directories(mirelo_objects PUBLIC ${CMAKE_SOURCE_DIR})
 set(MIRELO_DLL_FLAGS -mincoming-stack-boundary=2 -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables)
 target_compile_options(mirelo_objects PRIVATE ${MIRELO_DLL_FLAGS} ${MIRELO_WARNINGS} -Werror)
+# Debug information for Mirelo.dll.debug (below), with the source and build folders named
+# /mirelo and /mirelo-build in it, so that the file, and the checksum of it that the DLL
+# carries, do not depend on where the tree was checked out.
+target_compile_options(mirelo_objects PRIVATE -g -ffile-prefix-map=${CMAKE_SOURCE_DIR}=/mirelo
+                                              -ffile-prefix-map=${CMAKE_BINARY_DIR}=/mirelo-build)
 
 add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
                           ${CMAKE_SOURCE_DIR}/resources/mirelo.def)
@@ -58,6 +63,16 @@ set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANG
                                         RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_libraries(Mirelo PRIVATE user32 kernel32)
+# The DLL without debug sections: they move into Mirelo.dll.debug beside it, which the DLL
+# names in its .gnu_debuglink section, so that addr2line or gdb given that file can still turn
+# a crash address into a function and source line. objcopy dates what it writes by
+# SOURCE_DATE_EPOCH, else by the clock: 0, as the linker leaves it, keeps the bytes the same.
+set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+add_custom_command(TARGET Mirelo POST_BUILD
+                   COMMAND ${objcopy} --only-keep-debug Mirelo.dll Mirelo.dll.debug
+                   COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=Mirelo.dll.debug Mirelo.dll
+                   WORKING_DIRECTORY ${MIRELO_BIN_DIR} BYPRODUCTS ${MIRELO_BIN_DIR}/Mirelo.dll.debug
+                   VERBATIM)
 
 # The version resource, numbered from the project version through a generated header.
 configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in

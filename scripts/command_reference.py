@@ -1,8 +1,12 @@
 """The command reference, docs/commands.md, as the release and its checks read it: the index
-table of commands with their parameter types, the section of each command, the fenced code
-blocks (a block whose fence carries a tag is an example of that kind: ```dba a program in the
-language, ```runner a scene-runner script), and the HTML made from it: the whole reference as
-one page, and one help page per command with an index page beside them.
+of commands by task (each task a bold line over a table of its commands with their result and
+parameter types and a one-line summary), the section of each command (its syntax block, its
+table of parameters, its labelled points "- Result:", "- Pick variables:" or "- Pick vector:"
+and "- Checks:", its "See also:" line and its examples), the page "Picking in practice", the
+fenced code blocks (a block whose fence carries a tag is an example of that kind: ```dba a
+program in the language, ```runner a scene-runner script), and the HTML made from it: the
+whole reference as one page, and one help page per command and one of the traps, with an
+index page beside them.
 """
 import html
 import re
@@ -21,6 +25,7 @@ code, pre {{ font-family: monospace; background: #f4f4f4; }}
 pre {{ padding: 0.5em; overflow-x: auto; }}
 table {{ border-collapse: collapse; }}
 th, td {{ border: 1px solid #ccc; padding: 0.2em 0.5em; text-align: left; }}
+table.commands td:first-child {{ white-space: nowrap; }}
 </style>
 </head>
 <body>
@@ -29,10 +34,16 @@ th, td {{ border: 1px solid #ccc; padding: 0.2em 0.5em; text-align: left; }}
 </html>
 """
 
-RESULT_TEXT = {"integer": "An integer.", "float": "A float.",
-               "none": "None: the command is a statement and returns no value."}
 FENCE = re.compile(r"^```(\S*)\s*$")
-INDEX_ROW = re.compile(r"^\| \[(ZR [^\]]+)\]\(#([^)]+)\) \| (\w+) \| (.+) \|$")
+INDEX_ROW = re.compile(r"^\| \[(ZR [^\]]+)\]\(#([^)]+)\) \| (\w+) \| ([^|]+) \| ([^|]+) \|$")
+INDEX_GROUP = re.compile(r"^\*\*([^*]+)\*\*$")
+PARAMETER_HEADER = "| Parameter | Meaning, unit and valid range |"
+PARAMETER_ROW = re.compile(r"^\| ([^|]+) \| ([^|]+) \|$")
+LABELLED = {"result": ("Result:",), "pick": ("Pick variables:", "Pick vector:"),
+            "checks": ("Checks:",)}
+SEE_ALSO = "See also:"
+PRACTICE = "Picking in practice"
+PRACTICE_FILE = "picking_in_practice.html"
 
 
 @dataclass
@@ -45,11 +56,14 @@ class CodeBlock:
 @dataclass
 class IndexRow:
     """One form of a command: its words, its section's anchor, its result type ("integer",
-    "float" or "none") and its parameters as (name, type) pairs."""
+    "float" or "none"), its parameters as (name, type) pairs, its one-line summary and the
+    task it is listed under."""
     words: str
     anchor: str
     result: str
     parameters: list
+    summary: str
+    group: str
 
 
 @dataclass
@@ -88,12 +102,15 @@ def parse_parameters(text):
 
 
 def index_rows(text):
-    rows = []
+    rows, group = [], ""
     for line in text.split("\n"):
-        match = INDEX_ROW.match(line)
-        if match:
-            words, anchor, result, parameters = match.groups()
-            rows.append(IndexRow(words, anchor, result, parse_parameters(parameters)))
+        heading, match = INDEX_GROUP.match(line), INDEX_ROW.match(line)
+        if heading:
+            group = heading.group(1)
+        elif match:
+            words, anchor, result, parameters, summary = match.groups()
+            rows.append(IndexRow(words, anchor, result, parse_parameters(parameters), summary,
+                                 group))
     return rows
 
 
@@ -148,34 +165,141 @@ def syntax_lines(section, words):
     return [line for line in syntax.text.splitlines() if pattern.search(line)]
 
 
-def split_description(body):
-    """The section's text without its syntax block: what comes before the first example, and
-    the examples with what follows them."""
+@dataclass
+class SectionParts:
+    """A command section taken apart for its help pages (Markdown text throughout)."""
+    parameters: dict  # parameter name: its meaning, unit and valid range
+    labelled: dict  # "result", "pick", "checks": the point's text ("result" without its label)
+    see_also: str
+    description: str  # the rest, up to the first example
+    examples: str  # from the first example on
+
+
+def point_end(lines, start):
+    """The line after the list point that starts at start, with its indented continuation."""
+    end = start + 1
+    while end < len(lines) and lines[end].startswith("  "):
+        end += 1
+    return end
+
+
+def section_parts(body):
     lines = body.split("\n")
     syntax_start = next(i for i, line in enumerate(lines) if line == "```")
     syntax_end = lines.index("```", syntax_start + 1)
     rest = lines[:syntax_start] + lines[syntax_end + 1:]
     first_example = next((i for i, line in enumerate(rest)
                           if FENCE.match(line) and line != "```"), len(rest))
-    return "\n".join(rest[:first_example]), "\n".join(rest[first_example:])
+    head = rest[:first_example]
+    parts = SectionParts({}, {}, "", "", "\n".join(rest[first_example:]))
+    kept, i = [], 0
+    while i < len(head):
+        line = head[i]
+        if line == PARAMETER_HEADER:
+            i += 2  # the header and its rule
+            while i < len(head) and head[i].startswith("| "):
+                names, meaning = PARAMETER_ROW.match(head[i]).groups()
+                parts.parameters.update((name, meaning) for name in names.split(", "))
+                i += 1
+        elif line.startswith("- "):
+            end = point_end(head, i)
+            point = " ".join(part.strip() for part in head[i:end])[2:]
+            key = next((key for key, labels in LABELLED.items() if point.startswith(labels)),
+                       None)
+            if key and key not in parts.labelled:
+                parts.labelled[key] = point.split(": ", 1)[1] if key == "result" else point
+            else:
+                kept += head[i:end]
+            i = end
+        elif line.startswith(SEE_ALSO):
+            end = next((j for j in range(i, len(head)) if not head[j].strip()), len(head))
+            parts.see_also = " ".join(head[i:end])[len(SEE_ALSO):].strip()
+            i = end
+        else:
+            kept.append(line)
+            i += 1
+    parts.description = "\n".join(kept)
+    return parts
 
 
-def parameter_table(row):
+def render_inline(markdown_text):
+    """A phrase of Markdown as HTML without the paragraph around it."""
+    rendered = render(markdown_text)
+    return rendered[len("<p>"):-len("</p>")] if rendered.startswith("<p>") else rendered
+
+
+def practice_text(text):
+    """The part "Picking in practice", up to the next part, with its heading."""
+    start = text.index(f"\n## {PRACTICE}\n") + 1
+    end = text.find("\n## ", start)
+    return text[start:] if end < 0 else text[start:end + 1]
+
+
+@dataclass
+class HelpLinks:
+    """Where a link of the reference goes from a page in help/: a command's own page, the page
+    of the traps, or an anchor of the whole reference."""
+    pages: dict  # command words: file name
+    section_pages: dict  # a section's anchor: the file name of its first command
+    practice_ids: set
+    current: str = ""  # the file name of the page being made
+
+    def target(self, anchor, text):
+        words = re.sub(r"<[^>]+>", "", text)
+        if words in self.pages:
+            page = self.pages[words]
+        elif anchor in self.section_pages:
+            page = self.section_pages[anchor]
+        elif anchor in self.practice_ids:
+            page = PRACTICE_FILE + ("" if anchor == anchor_of(PRACTICE) else "#" + anchor)
+        else:
+            return "../commands.html#" + anchor
+        return "#top" if page == self.current else page
+
+    def rewrite(self, rendered):
+        return re.sub(r'<a href="#([^"]+)">(.*?)</a>',
+                      lambda m: f'<a href="{self.target(m.group(1), m.group(2))}">'
+                                f"{m.group(2)}</a>", rendered)
+
+
+def help_links(text, all_sections):
+    pages, section_pages = {}, {}
+    for section in all_sections.values():
+        for words in command_words(section):
+            pages[words] = help_file_name(words)
+        section_pages[section.anchor] = help_file_name(section.forms[0].words)
+    practice_ids = set(re.findall(r' id="([^"]+)"', render(practice_text(text))))
+    return HelpLinks(pages, section_pages, practice_ids)
+
+
+def parameter_table(row, meanings):
+    """The form's parameters, one row for each run of them that shares type and meaning (as
+    X, Y, Z do)."""
     if not row.parameters:
         return "<p>None.</p>"
-    cells = "".join(f"<tr><td>{html.escape(name)}</td><td>{kind}</td></tr>\n"
-                    for name, kind in row.parameters)
-    return f"<table>\n<tr><th>Parameter</th><th>Type</th></tr>\n{cells}</table>"
+    runs = []
+    for name, kind in row.parameters:
+        if runs and runs[-1][1:] == [kind, meanings[name]]:
+            runs[-1][0].append(name)
+        else:
+            runs.append([[name], kind, meanings[name]])
+    cells = "".join(f"<tr><td>{html.escape(', '.join(names))}</td><td>{kind}</td>"
+                    f"<td>{render_inline(meaning)}</td></tr>\n" for names, kind, meaning in runs)
+    return ("<table>\n<tr><th>Parameter</th><th>Type</th><th>Meaning, unit and valid range</th>"
+            f"</tr>\n{cells}</table>")
 
 
-def into_reference(rendered):
-    """Links to anchors of the reference, from a page beside it in help/."""
-    return re.sub(r'href="#', 'href="../commands.html#', rendered)
+def navigation(version, reference_link, practice=True):
+    return (f'<p id="top">Mirelo {version}: <a href="index.html">all commands by task</a>, '
+            f"{reference_link}, "
+            + (f'<a href="{PRACTICE_FILE}">picking in practice</a>, ' if practice else "") +
+            '<a href="../commands.html#what-every-command-shares">what every command shares</a> '
+            "(pick variables, missing modules, numbers that name nothing, units)</p>")
 
 
-def help_page(section, words, version):
+def help_page(section, words, version, links):
     forms = [row for row in section.forms if row.words == words]
-    description, examples = split_description(section.body)
+    parts = section_parts(section.body)
     syntax = html.escape("\n".join(syntax_lines(section, words)))
     parameters = []
     for row in forms:
@@ -183,57 +307,81 @@ def help_page(section, words, version):
             names = ", ".join(name for name, _ in row.parameters)
             parameters.append(f"<p>Form <code>{html.escape(words)} {html.escape(names)}</code>:"
                               "</p>")
-        parameters.append(parameter_table(row))
-    results = sorted({RESULT_TEXT[row.result] for row in forms})
+        parameters.append(parameter_table(row, parts.parameters))
+    links.current = help_file_name(words)
+    summary = "; or ".join(dict.fromkeys(row.summary for row in forms))
+    reference = (f'<a href="../commands.html#{section.anchor}">this command in the whole '
+                 "reference</a>")
     body = "\n".join([
         f"<h1>{html.escape(words)}</h1>",
-        f'<p>Mirelo {version}: <a href="index.html">all commands</a>, '
-        f'<a href="../commands.html#{section.anchor}">this command in the whole reference</a>, '
-        '<a href="../commands.html#what-every-command-shares">what every command shares</a> '
-        "(pick variables, missing modules, numbers that name nothing, units)</p>",
+        f"<p><strong>{render_inline(summary)}.</strong></p>",
+        navigation(version, reference),
         "<h2>Syntax</h2>",
         f"<pre><code>{syntax}\n</code></pre>",
         "<h2>Parameters</h2>",
         *parameters,
         "<h2>Result</h2>",
-        f"<p>{' '.join(results)}</p>",
+        render(parts.labelled["result"][0].upper() + parts.labelled["result"][1:]),
+        "<h2>Pick vector and distance</h2>",
+        render(parts.labelled["pick"]),
+        "<h2>Failures</h2>",
+        render(parts.labelled["checks"]),
         "<h2>Description</h2>",
-        into_reference(render(section.group_intro + "\n" + description)),
-        "<h2>Example</h2>",
-        into_reference(render(examples)),
+        render(section.group_intro + "\n" + parts.description),
+        "<h2>Examples</h2>",
+        render(parts.examples),
+        "<h2>See also</h2>",
+        f"<p>{render_inline(parts.see_also)}</p>",
     ])
-    return PAGE.format(title=f"{words} - Mirelo {version}", body=body)
+    return PAGE.format(title=f"{words} - Mirelo {version}", body=links.rewrite(body))
 
 
-def help_index(all_sections, version):
-    rows = []
-    for section in all_sections.values():
-        for words in command_words(section):
-            forms = [row for row in section.forms if row.words == words]
-            parameters = " or ".join(
-                ", ".join(f"{html.escape(name)} ({kind})" for name, kind in row.parameters)
-                or "none" for row in forms)
-            rows.append(f'<tr><td><a href="{help_file_name(words)}">{html.escape(words)}</a>'
-                        f"</td><td>{forms[0].result}</td><td>{parameters}</td></tr>")
+def practice_page(text, version, links):
+    links.current = PRACTICE_FILE
+    reference = (f'<a href="../commands.html#{anchor_of(PRACTICE)}">this page in the whole '
+                 "reference</a>")
+    rendered = render(practice_text(text).replace(f"## {PRACTICE}", f"# {PRACTICE}", 1))
+    heading_end = rendered.index("</h1>") + len("</h1>")
+    body = (rendered[:heading_end] + "\n" + navigation(version, reference, practice=False)
+            + rendered[heading_end:])
+    return PAGE.format(title=f"{PRACTICE} - Mirelo {version}", body=links.rewrite(body))
+
+
+def help_index(text, version):
+    groups = {}
+    for row in index_rows(text):
+        parameters = ", ".join(f"{html.escape(name)} ({kind})" for name, kind in row.parameters)
+        groups.setdefault(row.group, []).append(
+            f'<tr><td><a href="{help_file_name(row.words)}">{html.escape(row.words)}</a></td>'
+            f"<td>{row.result}</td><td>{parameters or 'none'}</td>"
+            f"<td>{render_inline(row.summary)}</td></tr>")
+    tables = []
+    for group, rows in groups.items():
+        tables += [f"<h2>{html.escape(group)}</h2>", '<table class="commands">',
+                   "<tr><th>Command</th><th>Result</th><th>Parameters</th>"
+                   "<th>What it gives</th></tr>", *rows, "</table>"]
     body = "\n".join([
         f"<h1>Mirelo {version} commands</h1>",
-        '<p>One page per command; all of them, with what they share, in '
+        "<p>The commands grouped by task, each with a page of its own. There are nineteen "
+        "command forms and eighteen pages: the two forms of ZR CONVERT 3D TO 2D, one taking the "
+        "point as three numbers and one as a Vector3, share a page. The traps that real "
+        f'programs fall into, with programs that do it right: <a href="{PRACTICE_FILE}">'
+        "picking in practice</a>. All of it in one page: "
         '<a href="../commands.html">the whole reference</a>.</p>',
-        "<table>",
-        "<tr><th>Command</th><th>Result</th><th>Parameters</th></tr>",
-        *rows,
-        "</table>",
+        *tables,
     ])
     return PAGE.format(title=f"Mirelo {version} commands", body=body)
 
 
 def help_pages(text, version):
-    """{file name inside help/: page} for every command and the index."""
+    """{file name inside help/: page} for every command, the traps and the index."""
     all_sections = sections(text)
-    pages = {"index.html": help_index(all_sections, version)}
+    links = help_links(text, all_sections)
+    pages = {"index.html": help_index(text, version),
+             PRACTICE_FILE: practice_page(text, version, links)}
     for section in all_sections.values():
         for words in command_words(section):
-            pages[help_file_name(words)] = help_page(section, words, version)
+            pages[help_file_name(words)] = help_page(section, words, version, links)
     return pages
 
 

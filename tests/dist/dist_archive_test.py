@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The release archive from scripts/make-dist: exactly the listed files under one folder, each
-checksum in SHA256SUMS right, the contents those of the tree and the DLL with Windows line ends
-in every text file, a help page per command, no link that leads nowhere, and the same bytes
-from a second build whose inputs differ in file date, mode, umask and time zone."""
+checksum in SHA256SUMS right, the contents those of the tree, the DLL, its debug file and the
+demo's pictures, with Windows line ends in every text file, a help page per command, no link
+that leads nowhere, one version in the zip's name, the DLL's version resource and the
+changelog's newest release, a DLL without debug sections that names its debug file, and the
+same bytes from a second build whose inputs differ in file date, mode, umask and time zone."""
 import argparse
 import hashlib
 import os
@@ -15,16 +17,23 @@ import tempfile
 import time
 import unittest
 import zipfile
+import zlib
 from pathlib import Path
+
+import pe_file  # beside this test
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
 MAKE_DIST = SOURCE_DIR / "scripts" / "make-dist"
 sys.path.insert(0, str(SOURCE_DIR / "scripts"))
 import command_reference  # noqa: E402
+import demo_pictures  # noqa: E402
 
 ARGS = None
 MARKDOWN_LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
 HTML_LINK = re.compile(r' (?:href|src)="([^"]+)"')
+RELEASE_HEADING = re.compile(r"## (\d+\.\d+\.\d+) — \d{4}-\d{2}-\d{2}")
+BINARY_FILES = ("Mirelo.dll", "Mirelo.dll.debug")
+PICTURES = demo_pictures.pictures(SOURCE_DIR)
 
 
 def windows_text(path):
@@ -56,11 +65,17 @@ def dead_links(files):
     return dead
 
 
-def build_zip(dll, out, env):
+def build_zip(dll, pictures, out, env):
     subprocess.run([sys.executable, str(MAKE_DIST), "--version", ARGS.version, "--dll",
-                    str(dll), "--out", str(out)], check=True, env=env,
-                   stdout=subprocess.DEVNULL)
+                    str(dll), "--debug", str(ARGS.debug), "--pictures", str(pictures),
+                    "--out", str(out)], check=True, env=env, stdout=subprocess.DEVNULL)
     return out / f"Mirelo-{ARGS.version}.zip"
+
+
+def picture_bytes(name):
+    """Stand-ins for the demo's pictures, different for each name: the archive only carries
+    them (the demo's own test checks what it draws)."""
+    return b"\x89PNG\r\n\x1a\n" + hashlib.sha256(name.encode()).digest()
 
 
 class DistArchive(unittest.TestCase):
@@ -69,7 +84,11 @@ class DistArchive(unittest.TestCase):
         cls.work = Path(tempfile.mkdtemp(prefix="mirelo-dist-"))
         env = dict(os.environ)
         env.pop("SOURCE_DATE_EPOCH", None)
-        cls.first = build_zip(ARGS.dll, cls.work / "first", env)
+        pictures = cls.work / "pictures"
+        pictures.mkdir()
+        for picture in PICTURES:
+            (pictures / picture.file).write_bytes(picture_bytes(picture.file))
+        cls.first = build_zip(ARGS.dll, pictures, cls.work / "first", env)
 
         # The second build reads a copy of the DLL with another date and mode, under another
         # umask and time zone; none of that may reach the archive.
@@ -80,7 +99,8 @@ class DistArchive(unittest.TestCase):
         os.utime(copy, (1234567890, 1234567890))
         old_umask = os.umask(0o077)
         try:
-            cls.second = build_zip(copy, cls.work / "second", dict(env, TZ="Pacific/Kiritimati"))
+            cls.second = build_zip(copy, pictures, cls.work / "second",
+                                   dict(env, TZ="Pacific/Kiritimati"))
         finally:
             os.umask(old_umask)
 
@@ -98,13 +118,15 @@ class DistArchive(unittest.TestCase):
         examples = sorted("examples/" + p.name for p in (SOURCE_DIR / "examples").glob("*.dba"))
         self.assertTrue(examples)
         reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
-        help_pages = ["help/index.html"] + [
+        help_pages = ["help/index.html", "help/picking_in_practice.html"] + [
             "help/" + command_reference.help_file_name(row.words)
             for row in command_reference.index_rows(reference)]
         self.assertIn("help/zr_intersect_limb.html", help_pages)
-        expected = sorted(set(["Mirelo.dll", "README.txt", "LICENSE", "CHANGELOG.md",
-                               "commands.md", "commands.html", "SHA256SUMS"]
-                              + examples + help_pages))
+        pictures = ["pictures/" + picture.file for picture in PICTURES]
+        self.assertIn("pictures/pickmap.png", pictures)
+        expected = sorted(set(["Mirelo.dll", "Mirelo.dll.debug", "README.txt", "LICENSE",
+                               "CHANGELOG.md", "commands.md", "commands.html", "SHA256SUMS"]
+                              + examples + help_pages + pictures))
         self.assertEqual([e.filename for e in self.entries],
                          [f"{self.folder}/{name}" for name in expected])
         self.assertIsNone(self.damaged)
@@ -133,6 +155,10 @@ class DistArchive(unittest.TestCase):
 
     def test_files_are_the_built_dll_and_the_tree_documents(self):
         self.assertEqual(self.data["Mirelo.dll"], ARGS.dll.read_bytes())
+        self.assertEqual(self.data["Mirelo.dll.debug"], ARGS.debug.read_bytes())
+        for picture in PICTURES:
+            self.assertEqual(self.data["pictures/" + picture.file],
+                             picture_bytes(picture.file))
         for name, source in (("commands.md", "docs/commands.md"), ("LICENSE", "LICENSE"),
                              ("CHANGELOG.md", "CHANGELOG.md")):
             self.assertEqual(self.data[name], windows_text(SOURCE_DIR / source), name)
@@ -141,7 +167,7 @@ class DistArchive(unittest.TestCase):
 
     def test_every_text_file_has_windows_line_ends(self):
         for name, data in self.data.items():
-            if name == "Mirelo.dll":
+            if name in BINARY_FILES or name.startswith("pictures/"):
                 continue
             self.assertTrue(data.endswith(b"\r\n"), name)
             self.assertEqual(data.count(b"\n"), data.count(b"\r\n"), name)
@@ -168,10 +194,38 @@ class DistArchive(unittest.TestCase):
                      "DBProBasic3DDebug.dll", "DBProCameraDebug.dll", "DBProVectorsDebug.dll",
                      "DBProSetupDebug.dll", "DBProMatrixDebug.dll",
                      "DBProCameraDedug.dll not found", "stand-in", "Wine", "zlib licence",
-                     "LICENSE", "CHANGELOG.md", "help\\index.html"):
+                     "LICENSE", "CHANGELOG.md", "help\\index.html", "Mirelo.dll.debug",
+                     "eighteen pages"):
             self.assertIn(text, flat)
+        for picture in PICTURES:
+            self.assertIn(f"pictures\\{picture.file} ({picture.size.replace('x', ' x ')}): "
+                          f"{picture.description}", flat)
         title, rule = readme.splitlines()[:2]
         self.assertEqual(rule, "=" * len(title))
+
+    def test_one_version_in_name_folder_dll_readme_and_changelog(self):
+        version = re.fullmatch(r"Mirelo-(.+)\.zip", self.first.name).group(1)
+        self.assertEqual({e.filename.split("/")[0] for e in self.entries}, {f"Mirelo-{version}"})
+        numbers, strings = pe_file.version_resource(self.data["Mirelo.dll"])
+        self.assertEqual(numbers, {"FileVersion": version + ".0", "ProductVersion": version + ".0"})
+        self.assertEqual((strings["FileVersion"], strings["ProductVersion"]), (version, version))
+        changelog = self.data["CHANGELOG.md"].decode().split("\r\n")
+        released = [m.group(1) for m in map(RELEASE_HEADING.fullmatch, changelog) if m]
+        self.assertEqual(released[0], version, "the changelog's newest released section")
+        self.assertEqual(self.data["README.txt"].decode().split("\r\n")[0], f"Mirelo {version}")
+
+    def test_dll_has_no_debug_sections_and_names_its_debug_file(self):
+        dll = pe_file.sections(self.data["Mirelo.dll"])
+        self.assertIn(".rsrc", dll)
+        self.assertEqual([name for name in dll if name.startswith(".debug")], [])
+        debug = self.data["Mirelo.dll.debug"]
+        self.assertLessEqual({".debug_info", ".debug_line"}, set(pe_file.sections(debug)))
+        # The link: the file's name, padded with zeros to a multiple of four, then its CRC-32.
+        link = dll[".gnu_debuglink"]
+        name, crc = link[:-4], int.from_bytes(link[-4:], "little")
+        self.assertEqual(name.rstrip(b"\0"), b"Mirelo.dll.debug")
+        self.assertEqual(len(name) % 4, 0)
+        self.assertEqual(crc, zlib.crc32(debug))
 
     def test_no_link_leads_nowhere(self):
         texts = {name: data.decode("utf-8") for name, data in self.data.items()
@@ -185,22 +239,27 @@ class DistArchive(unittest.TestCase):
         self.assertEqual(dead_links(files), ["commands.md: host.md", "commands.md: #nowhere",
                                              "help/a.html: b.html", "help/a.html: #top"])
 
-    def test_help_pages_give_syntax_typed_parameters_result_and_example(self):
+    def test_help_pages_give_syntax_parameters_result_failures_examples_and_links(self):
         reference = (SOURCE_DIR / "docs/commands.md").read_text(encoding="utf-8")
         index = self.data["help/index.html"].decode()
+        self.assertIn("eighteen pages", index)
+        self.assertIn('href="picking_in_practice.html"', index)
+        headings = ["Syntax", "Parameters", "Result", "Pick vector and distance", "Failures",
+                    "Description", "Examples", "See also"]
         for row in command_reference.index_rows(reference):
             name = "help/" + command_reference.help_file_name(row.words)
             with self.subTest(name):
                 page = self.data[name].decode()
                 self.assertIn(f"<h1>{row.words}</h1>", page)
                 self.assertIn(f'href="{name[5:]}"', index)
-                for heading in ("Syntax", "Parameters", "Result", "Description", "Example"):
-                    self.assertIn(f"<h2>{heading}</h2>", page)
+                found = re.findall(r"<h2>([^<]+)</h2>", page)
+                self.assertEqual(found, headings)
                 for parameter, kind in row.parameters:
-                    self.assertIn(f"<tr><td>{parameter}</td><td>{kind}</td></tr>", page)
-                self.assertIn("Checks:", page)
-                self.assertIn("Pick ", page)
-                self.assertIn('<code class="language-dba">', page.split("<h2>Example</h2>")[1])
+                    self.assertRegex(page, f"<tr><td>([^<]+, )?{parameter}(, [^<]+)?</td>"
+                                           f"<td>{kind}</td><td>[^<]")
+                examples = page.split("<h2>Examples</h2>")[1].split("<h2>See also</h2>")
+                self.assertIn('<code class="language-dba">', examples[0])
+                self.assertIn('<a href="zr_', examples[1])
 
     def test_html_reference_renders_tables_and_resolves_its_anchors(self):
         html = self.data["commands.html"].decode()
@@ -233,5 +292,6 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--version", required=True)
     parser.add_argument("--dll", required=True, type=Path)
+    parser.add_argument("--debug", required=True, type=Path)
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0]] + rest)

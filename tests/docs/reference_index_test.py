@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""The command reference's index table against the DLL's command table (resources/mirelo.rc):
-one row per command form, with the form's words, result type, parameter names and types; every
-row leads to a command section, and every section has a syntax line for each of its commands,
-says what goes to the pick variables and what a missing module gives."""
+"""The command reference's index against the DLL's command table (resources/mirelo.rc): one row
+per command form, with the form's words, result type, parameter names and types, under the
+tasks a game programmer looks for; every row leads to a command section, and every section has
+a syntax line for each of its commands, a meaning for each parameter, says what the result is
+(of the index's type), what goes to the pick variables and what fails, and names related
+commands."""
 import re
 import sys
 import unittest
@@ -13,6 +15,9 @@ sys.path.insert(0, str(SOURCE_DIR / "scripts"))
 import command_reference  # noqa: E402
 
 TYPE_OF_LETTER = {"L": "integer", "F": "float", "O": "float"}
+RESULT_START = {"integer": "an integer", "float": "a float", "none": "none"}
+TASKS = ["Intersection", "Screen picking", "Camera queries", "World and screen conversion",
+         "Matrix4 values"]
 TABLE_ENTRY = re.compile(r'^\s*\d+, "(.*)"$')
 
 
@@ -54,11 +59,23 @@ class ReferenceIndex(unittest.TestCase):
                 names = ", ".join(name for name, _ in row.parameters)
                 self.assertTrue(any(names in line for line in lines), lines)
 
-    def test_every_section_says_what_it_leaves_and_what_fails(self):
+    def test_rows_are_grouped_by_task_each_with_a_summary(self):
+        self.assertEqual(list(dict.fromkeys(row.group for row in self.rows)), TASKS)
+        for row in self.rows:
+            self.assertGreater(len(row.summary.split()), 3, row.words)
+
+    def test_every_section_says_what_it_takes_gives_leaves_and_fails(self):
         for section in self.sections.values():
             with self.subTest(section.title):
-                self.assertRegex(section.body, r"\n- (Pick variables|Pick vector|No return)")
-                self.assertRegex(section.body, r"\n- Checks: ")
+                parts = command_reference.section_parts(section.body)
+                for row in section.forms:
+                    self.assertEqual(set(parts.parameters) & {n for n, _ in row.parameters},
+                                     {n for n, _ in row.parameters}, row.words)
+                    self.assertTrue(parts.labelled["result"].startswith(
+                        RESULT_START[row.result]), parts.labelled["result"])
+                self.assertRegex(parts.labelled["pick"], r"^Pick (variables|vector):")
+                self.assertRegex(parts.labelled["checks"], r"^Checks: ")
+                self.assertRegex(parts.see_also, r"^\[ZR [^\]]+\]\(#")
 
 
 if __name__ == "__main__":
