@@ -88,17 +88,6 @@ bool CrossesOnSegment(const Vec3f& start, const Vec3f& segment, const Vec3f& a, 
   return distance2 > 0.0f;  // not the start point itself, nor not a number
 }
 
-}  // namespace
-
-// The division runs only for a short edge, whose longest2 is then positive.
-float SpatialEdgeTolerance(float edge2, float longest2) {
-  if (!IsShortEdge(edge2, longest2)) return HitEpsilon;
-  const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
-  return capped < HitEpsilon ? capped : HitEpsilon;
-}
-
-namespace {
-
 bool HasShortEdge(const EdgeLengths& lengths) {
   return IsShortEdge(lengths.ab2, lengths.longest2) || IsShortEdge(lengths.bc2, lengths.longest2) ||
          IsShortEdge(lengths.ca2, lengths.longest2);
@@ -177,12 +166,15 @@ bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& 
 
 }  // namespace
 
-bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-  return HasShortEdge(EdgeLengthsOf(a, b, c));
+// The division runs only for a short edge, whose longest2 is then positive.
+float SpatialEdgeTolerance(float edge2, float longest2) {
+  if (!IsShortEdge(edge2, longest2)) return HitEpsilon;
+  const float capped = kShortEdgeBand * std::sqrt(edge2 / longest2);
+  return capped < HitEpsilon ? capped : HitEpsilon;
 }
 
-Vec3f SliverNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
-  return SliverNormalOf(a, b, c, EdgeLengthsOf(a, b, c));
+bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  return HasShortEdge(EdgeLengthsOf(a, b, c));
 }
 
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,

@@ -13,7 +13,8 @@ enum class InsideTest {
   HorizontalEdgeTest,  // edges of the triangle projected onto the x-z plane (terrain)
 };
 
-// The only tolerance: the parallel test and the band allowed beyond each edge.
+// The tolerance of the parallel test and the band allowed beyond each edge, which the margin
+// and the rounding floor below then bound.
 constexpr float HitEpsilon = 1.0e-6f;
 
 // The band beyond an edge is HitEpsilon / the edge's length wide, but never wider than the band
@@ -28,7 +29,7 @@ constexpr float HitEpsilon = 1.0e-6f;
 // An edge is short when kShortEdgeRatioSquared * |edge|^2 < |longest|^2. The constant is 1e6
 // and two millionths of it more, which outweighs the rounding of the two float squared lengths
 // (each within 3e-7 of the exact one): no triangle whose shortest edge is at least a thousandth
-// of its longest is taken for a sliver, and such a triangle keeps every bit of the plain rule.
+// of its longest is taken for a sliver, and such a triangle keeps every verdict of the band.
 // A short edge's tolerance on v is kShortEdgeBand * sqrt(|edge|^2 / |longest|^2), at most
 // HitEpsilon.
 constexpr float kShortEdgeRatioSquared = 1000002.0f;
@@ -74,10 +75,6 @@ float SpatialEdgeTolerance(float edge2, float longest2);
 
 // Whether the triangle's shortest edge is short: a sliver.
 bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c);
-
-// A sliver's unit normal, from its short edge and the long edge at the short edge's end: the
-// same direction as (b - a) x (c - a), without the rounding that tilts that one.
-Vec3f SliverNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
 struct NearestHit {
