@@ -80,6 +80,11 @@ constexpr Triangle kLargeFlatNeedle = {{0, 0, 0}, {1000, 0, 0}, {500, 6e-5f, 0}}
 constexpr Triangle kModelNeedle = {{4.0400066f, 0.20907469f, -7.1705213f},
                                    {4.0400066f, 0.022839775f, -7.3069396f},
                                    {4.0400066f, 0.02188514f, -7.3076277f}};
+// A needle without a short edge (edges 1, 0.5, 0.5) 1.3e-8 wide in no coordinate plane: its float
+// cross product, 1.5e-8 long where the true one is 1.3e-8, has its unit normal 0.79 radians off.
+constexpr Triangle kTiltedNeedle = {{-0x1.6af186p-1f, 0x1.55da56p+1f, -0x1.7a4a06p-1f},
+                                    {-0x1.8337a2p-5f, 0x1.089746p+1f, -0x1.2d00f6p-2f},
+                                    {-0x1.8325p-2f, 0x1.2f38cep+1f, -0x1.08654p-1f}};
 // Right triangles in y = 0 with legs of 2^-13, 2^-27 and 2^-33 (about 1e-4, 1e-8 and 1e-10) (their
 // squared normals are exact, subnormal for the last): N = (0, -1, 0), D = 0. Their bands reached
 // HitEpsilon / leg beyond their edges: 8e-3, 134 and 8600 units.
@@ -243,6 +248,11 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
     // The needle of a real model, 0.23 long: 0.21 beyond its tip a along its axis.
     Miss("model_needle_past_its_tip", {3, 0x1.841412p-2f, -0x1.c2f2c6p+2f},
          {5, 0x1.841412p-2f, -0x1.c2f2c6p+2f}, kModelNeedle, kSpatial),
+    // The tilted needle's plane 0.36 off the needle, halfway from a to b, where the crossing lies
+    // inside all three edges (v of 0, 7e-9 and 1.1e-8): no edge's band is what admitted it.
+    Miss("tilted_needle_inside_its_edges_off_the_needle",
+         {0x1.263a06p-2f, 0x1.95da56p+1f, -0x1.3dcb76p-3f},
+         {-0x1.6ce2fep-1f, 0x1.15da56p+1f, -0x1.4f72dep-1f}, kTiltedNeedle, kSpatial),
     Hit("tiny_triangle_1e4_at_its_centre", {0x1p-14f, 1, 0x1p-14f}, {0x1p-14f, -1, 0x1p-14f},
         kTiny13, kSpatial, 1, kDown, 0),
     Miss("tiny_triangle_1e4_a_margin_away", {0x1p-14f, 1, -1e-6f}, {0x1p-14f, -1, -1e-6f}, kTiny13,

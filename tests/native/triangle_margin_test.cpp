@@ -200,6 +200,48 @@ TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
   EXPECT_GT(removedPlainHits, 1000);  // the soups do reach where the margin matters
 }
 
+// A thin triangle's float normal may be tilted, and its plane with it: a crossing inside all
+// three edges may then lie far off the triangle, and is measured as those in the band are.
+TEST(TriangleMargin, CrossingsInsideAThinTrianglesEdgesLieWithinTheMargin) {
+  Random random = {0x7417};
+  int hits = 0, keptPlainHits = 0, removedPlainHits = 0;
+  for (int round = 0; round < 100000; ++round) {
+    const SegmentTriangle s = AimedAtThinTrianglesPlane(&random);
+    if (IsSliver(s.a, s.b, s.c)) continue;
+    TriangleHit hit = {};
+    const bool found =
+        RayTriangleTest(s.start, s.segment, s.a, s.b, s.c, InsideTest::SpatialEdgeTest,
+                        std::numeric_limits<float>::infinity(), &hit);
+    if (found) {
+      ++hits;
+      const Vec3d point = HitPointD(s.start, s.segment, hit.q);
+      ASSERT_LE(TriangleDistanceD(s.a, s.b, s.c, point),
+                1.01 * MarginD(s.a, s.b, s.c, point, hit.q) + HitPointRounding(s.start, hit.q))
+          << "round " << round;
+    }
+    TriangleHit plain = {};
+    if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) continue;
+    const Vec3d point = HitPointD(s.start, s.segment, plain.q);
+    const double distance = TriangleDistanceD(s.a, s.b, s.c, point);
+    const double margin = MarginD(s.a, s.b, s.c, point, plain.q);
+    const double rounding = HitPointRounding(s.start, plain.q);
+    if (distance > 0.99 * margin - rounding) {
+      removedPlainHits += !found && distance > 1.01 * margin + rounding;
+      continue;
+    }
+    ++keptPlainHits;
+    ASSERT_TRUE(found) << "round " << round;
+    ASSERT_EQ(BitsOf(hit.q), BitsOf(plain.q));
+    ASSERT_EQ(BitsOf(hit.normal.x), BitsOf(plain.normal.x));
+    ASSERT_EQ(BitsOf(hit.normal.y), BitsOf(plain.normal.y));
+    ASSERT_EQ(BitsOf(hit.normal.z), BitsOf(plain.normal.z));
+    ASSERT_EQ(BitsOf(hit.planeD), BitsOf(plain.planeD));
+  }
+  std::printf("hits %d, plain hits kept %d, removed %d\n", hits, keptPlainHits, removedPlainHits);
+  EXPECT_GT(keptPlainHits, 20000);
+  EXPECT_GT(removedPlainHits, 10000);
+}
+
 struct Mesh {
   std::vector<Vec3d> vertices;
   std::vector<int> corners;  // three a triangle
