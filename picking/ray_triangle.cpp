@@ -112,9 +112,12 @@ Vec3f SliverNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c, const EdgeL
   const Vec3f& p = abShort ? a : bcShort ? b : c;
   const Vec3f& q = abShort ? b : bcShort ? c : a;
   const Vec3f& r = abShort ? c : bcShort ? a : b;
-  const Vec3f n = Cross(Sub(q, p), Sub(r, q));
+  const Vec3f shortEdge = Sub(q, p), longEdge = Sub(r, q);
+  const Vec3f n = Cross(shortEdge, longEdge);
   float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0.0f) length = 1.0f;
+  // A huge sliver's squared normal length overflows too, which would leave it the zero normal.
+  if (length == INFINITY) return NormalWithoutOverflow(shortEdge, longEdge);
   return Scale(n, length);
 }
 

@@ -93,6 +93,9 @@ constexpr Triangle kTiny27 = {{0, 0, 0}, {0x1p-27f, 0, 0}, {0, 0, 0x1p-27f}};
 constexpr Triangle kTiny33 = {{0, 0, 0}, {0x1p-33f, 0, 0}, {0, 0, 0x1p-33f}};
 // Legs of 2^34: the squared normal length, 2^136, overflows, which left it the zero normal.
 constexpr Triangle kHuge = {{0, 0, 0}, {0x1p34f, 0, 0}, {0, 0, 0x1p34f}};
+// A huge sliver: ab 2^56 long, bc 2^45 (a 2048th of it). Its squared normal, 2^202, overflows in
+// its short edge's product as well, which left its sliver normal 0: N = (0, -1, 0), D = 0.
+constexpr Triangle kHugeSliver = {{0, 0, 0}, {0x1p56f, 0, 0}, {0x1p56f, 0, 0x1p45f}};
 
 constexpr RayTriangleCase Hit(const char* name, Vec3f start, Vec3f end, Triangle triangle,
                               unsigned forms, float q, Vec3f normal, float planeD,
@@ -267,6 +270,8 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kSpatial),
     Hit("huge_triangle_through_its_middle", {0x1p32f, 1, 0x1p32f}, {0x1p32f, -1, 0x1p32f}, kHuge,
         kSpatial, 1, kDown, 0),
+    Hit("huge_sliver_through_its_middle", {0x1.8p55f, 1, 0x1p43f}, {0x1.8p55f, -1, 0x1p43f},
+        kHugeSliver, kSpatial, 1, kDown, 0),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},
          kBothForms),
 };
