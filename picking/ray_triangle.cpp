@@ -101,9 +101,12 @@ Vec3f SliverNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c, const EdgeL
   const Vec3f& p = abShort ? a : bcShort ? b : c;
   const Vec3f& q = abShort ? b : bcShort ? c : a;
   const Vec3f& r = abShort ? c : bcShort ? a : b;
-  const Vec3f n = Cross(Sub(q, p), Sub(r, q));
+  const Vec3f shortEdge = Sub(q, p), longEdge = Sub(r, q);
+  const Vec3f n = Cross(shortEdge, longEdge);
   float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0.0f) length = 1.0f;
+  // A huge sliver's squared normal length overflows too, which would leave it the zero normal.
+  if (length == INFINITY) return NormalWithoutOverflow(shortEdge, longEdge);
   return Scale(n, length);
 }
 
@@ -141,18 +144,29 @@ bool NearEdgeLine(float v, float edge2, float rounding2) {
   return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
 }
 
+// Whether a triangle whose normal before scaling has squared length n2 is thin: its float normal
+// may be tilted too far to trust a crossing inside every edge. The ratio comes first, so that the
+// product overflows only where n2 is far smaller than it (|b - a| |c - a| beyond 1.8e22, n2
+// finite); a huge triangle's infinite n2 is no thin one's.
+bool IsThin(float n2, const EdgeLengths& lengths) {
+  return n2 < kThinRatioSquared * lengths.ab2 * lengths.ca2;
+}
+
 // A crossing that no edge puts outside by HitEpsilon counts when it lies within the margin,
 // which a crossing that no edge puts outside at all does unless the triangle is a sliver, whose
 // long edges' v round too coarsely for that, and whose short edge's capped band and longest
-// edge's extent come first. Any crossing within the rounding floor of the triangle counts.
+// edge's extent come first, or thin (n2, the squared length of its normal before scaling), whose
+// normal may be tilted. Any crossing within the rounding floor of the triangle counts.
 bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
-                   const Vec3f& h, float q, const EdgeLengths& lengths) {
+                   const Vec3f& h, float q, const EdgeLengths& lengths, float n2) {
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
   const bool sliver = HasShortEdge(lengths);
   const bool outside = (ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon);
-  if (!outside && !sliver && (ab >= 0.0f) & (bc >= 0.0f) & (ca >= 0.0f)) return true;
+  if (!outside && !sliver && (ab >= 0.0f) & (bc >= 0.0f) & (ca >= 0.0f) && !IsThin(n2, lengths)) {
+    return true;
+  }
   const float rounding2 = RoundingSquared(h, q);
   if (!NearEdgeLine(ab, lengths.ab2, rounding2) || !NearEdgeLine(bc, lengths.bc2, rounding2) ||
       !NearEdgeLine(ca, lengths.ca2, rounding2)) {
@@ -179,7 +193,8 @@ bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h, float q) {
-  return InsideSpatial(a, b, c, normal, h, q, EdgeLengthsOf(a, b, c));
+  const Vec3f n = Cross(Sub(b, a), Sub(c, a));
+  return InsideSpatial(a, b, c, normal, h, q, EdgeLengthsOf(a, b, c), Dot(n, n));
 }
 
 // Both inside tests judge all three edges before combining the verdicts, which gives the same
@@ -206,7 +221,8 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   const Vec3f e2 = Sub(c, a);
   const Vec3f n = Cross(e1, e2);
 
-  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
+  float length = std::sqrt(n2);
   if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
   Vec3f normal = Scale(n, length);
   // A triangle so large that its squared normal length overflows would get the zero normal.
@@ -231,7 +247,7 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
       if (bound > best) return false;
     }
     const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-    inside = InsideSpatial(a, b, c, normal, h, q, lengths);
+    inside = InsideSpatial(a, b, c, normal, h, q, lengths, n2);
   } else {
     const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
     inside = HorizontalEdgeTest(a, b, c, h);

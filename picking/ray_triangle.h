@@ -42,6 +42,15 @@ constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
 // outside an edge but within its HitEpsilon, are measured.
 constexpr float kMarginRatioSquared = 1.0e-6f;
 
+// Nor does a crossing inside every edge escape that measure on a thin triangle: one whose normal
+// n = (b - a) x (c - a) is so short beside its edges, |n|^2 < kThinRatioSquared * |b - a|^2 *
+// |c - a|^2 (the sine of its angle at a under a thousandth; a needle's angles are all near 0 or
+// 180 degrees), that the rounding of the float cross product, a few units in the last place of
+// |b - a| * |c - a|, may tilt its unit normal by more than a thousandth. The crossing then lies on
+// a plane tilted about a, where a crossing inside every edge may lie as far off the triangle as
+// the tilt times the distance from a: 0.38 units off a needle 1 long and 1e-8 wide.
+constexpr float kThinRatioSquared = 1.0e-6f;
+
 // And every crossing within the rounding floor of the triangle counts, even beyond the band:
 // kRoundingUlps units in the last place of the crossing's coordinates and of its distance from
 // the segment's start, FLT_EPSILON times sqrt(largest coordinate^2 + q). A segment through the

@@ -59,10 +59,11 @@ MaskOf<F> NearEdgeLine(F v, F edge2, F rounding2) {
   return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
 }
 
-// The candidates whose crossing h lies inside a triangle that is no sliver, by every edge; and in
-// *undecided, the others that RayTriangleTest must judge lane by lane: the slivers, the crossings
-// in the band, and those outside it but near enough every edge's line to lie within the rounding
-// floor. The rest lie outside.
+// The candidates whose crossing h lies inside a triangle that is neither a sliver nor thin, by
+// every edge; and in *undecided, the others that RayTriangleTest must judge lane by lane: the
+// slivers, the thin triangles' crossings inside every edge, the crossings in the band, and those
+// outside it but near enough every edge's line to lie within the rounding floor. The rest lie
+// outside.
 template <class F>
 MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
                         const Lanes3<F>& normal, const Lanes3<F>& h, F q, MaskOf<F> candidates,
@@ -78,7 +79,11 @@ MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>&
                                          IsShortEdge(ca2, longest2));
   const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
   const MaskOf<F> allInside = ((ab >= 0.0f) & (bc >= 0.0f)) & (ca >= 0.0f);
-  const MaskOf<F> inside = AndNot(candidates & allInside, sliver);
+  MaskOf<F> inside = AndNot(candidates & allInside, sliver);
+  if (Any(inside)) {  // a thin triangle's normal may be tilted: RayTriangleTest measures
+    const Lanes3<F> n = Cross(Sub(b, a), Sub(c, a));
+    inside = AndNot(inside, Dot(n, n) < F(kThinRatioSquared) * ab2 * ca2);
+  }
   MaskOf<F> judge = AndNot(AndNot(candidates, inside), outside) | sliver;
   const MaskOf<F> outsideCandidates = AndNot(candidates & outside, sliver);
   if (Any(outsideCandidates)) {

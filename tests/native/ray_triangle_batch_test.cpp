@@ -246,6 +246,24 @@ TEST(VectorKernels, RandomNeedlesGiveTheScalarBits) {
   }
 }
 
+// Thin triangles crossed inside all their edges, which the lanes leave to the scalar kernel.
+TEST(VectorKernels, ThinTrianglesCrossedInsideTheirEdgesGiveTheScalarBits) {
+  Random random = {0x7E1};
+  for (int round = 0; round < 20000; ++round) {
+    const SegmentTriangle aim = AimedAtThinTrianglesPlane(&random);
+    Triangle lanes[kBatchWidth];
+    for (int lane = 0; lane < kBatchWidth; ++lane) {
+      const SegmentTriangle other =
+          lane == int(round % kBatchWidth) ? aim : AimedAtThinTrianglesPlane(&random);
+      lanes[lane] = {other.a, other.b, other.c};
+    }
+    const Probe probe = {aim.start, aim.segment, kOpenBest};
+    ExpectLanesMatchScalar(probe, lanes, InsideTest::SpatialEdgeTest,
+                           "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The SSE exception flags that a call raises, of those that trap when unmasked: invalid
 // operation (0 / 0, infinity * 0) and division by zero.
 template <class Call>

@@ -80,6 +80,11 @@ constexpr Triangle kLargeFlatNeedle = {{0, 0, 0}, {1000, 0, 0}, {500, 6e-5f, 0}}
 constexpr Triangle kModelNeedle = {{4.0400066f, 0.20907469f, -7.1705213f},
                                    {4.0400066f, 0.022839775f, -7.3069396f},
                                    {4.0400066f, 0.02188514f, -7.3076277f}};
+// A needle without a short edge (edges 1, 0.5, 0.5) 1.3e-8 wide in no coordinate plane: its float
+// cross product, 1.5e-8 long where the true one is 1.3e-8, has its unit normal 0.79 radians off.
+constexpr Triangle kTiltedNeedle = {{-0x1.6af186p-1f, 0x1.55da56p+1f, -0x1.7a4a06p-1f},
+                                    {-0x1.8337a2p-5f, 0x1.089746p+1f, -0x1.2d00f6p-2f},
+                                    {-0x1.8325p-2f, 0x1.2f38cep+1f, -0x1.08654p-1f}};
 // Right triangles in y = 0 with legs of 2^-13, 2^-27 and 2^-33 (about 1e-4, 1e-8 and 1e-10) (their
 // squared normals are exact, subnormal for the last): N = (0, -1, 0), D = 0. Their bands reached
 // HitEpsilon / leg beyond their edges: 8e-3, 134 and 8600 units.
@@ -88,6 +93,9 @@ constexpr Triangle kTiny27 = {{0, 0, 0}, {0x1p-27f, 0, 0}, {0, 0, 0x1p-27f}};
 constexpr Triangle kTiny33 = {{0, 0, 0}, {0x1p-33f, 0, 0}, {0, 0, 0x1p-33f}};
 // Legs of 2^34: the squared normal length, 2^136, overflows, which left it the zero normal.
 constexpr Triangle kHuge = {{0, 0, 0}, {0x1p34f, 0, 0}, {0, 0, 0x1p34f}};
+// A huge sliver: ab 2^56 long, bc 2^45 (a 2048th of it). Its squared normal, 2^202, overflows in
+// its short edge's product as well, which left its sliver normal 0: N = (0, -1, 0), D = 0.
+constexpr Triangle kHugeSliver = {{0, 0, 0}, {0x1p56f, 0, 0}, {0x1p56f, 0, 0x1p45f}};
 
 constexpr RayTriangleCase Hit(const char* name, Vec3f start, Vec3f end, Triangle triangle,
                               unsigned forms, float q, Vec3f normal, float planeD,
@@ -243,6 +251,11 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
     // The needle of a real model, 0.23 long: 0.21 beyond its tip a along its axis.
     Miss("model_needle_past_its_tip", {3, 0x1.841412p-2f, -0x1.c2f2c6p+2f},
          {5, 0x1.841412p-2f, -0x1.c2f2c6p+2f}, kModelNeedle, kSpatial),
+    // The tilted needle's plane 0.36 off the needle, halfway from a to b, where the crossing lies
+    // inside all three edges (v of 0, 7e-9 and 1.1e-8): no edge's band is what admitted it.
+    Miss("tilted_needle_inside_its_edges_off_the_needle",
+         {0x1.263a06p-2f, 0x1.95da56p+1f, -0x1.3dcb76p-3f},
+         {-0x1.6ce2fep-1f, 0x1.15da56p+1f, -0x1.4f72dep-1f}, kTiltedNeedle, kSpatial),
     Hit("tiny_triangle_1e4_at_its_centre", {0x1p-14f, 1, 0x1p-14f}, {0x1p-14f, -1, 0x1p-14f},
         kTiny13, kSpatial, 1, kDown, 0),
     Miss("tiny_triangle_1e4_a_margin_away", {0x1p-14f, 1, -1e-6f}, {0x1p-14f, -1, -1e-6f}, kTiny13,
@@ -257,6 +270,8 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kSpatial),
     Hit("huge_triangle_through_its_middle", {0x1p32f, 1, 0x1p32f}, {0x1p32f, -1, 0x1p32f}, kHuge,
         kSpatial, 1, kDown, 0),
+    Hit("huge_sliver_through_its_middle", {0x1.8p55f, 1, 0x1p43f}, {0x1.8p55f, -1, 0x1p43f},
+        kHugeSliver, kSpatial, 1, kDown, 0),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},
          kBothForms),
 };

@@ -3,6 +3,7 @@
 // the 32-bit Windows build and the native build draw exactly the same values.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -91,5 +92,44 @@ inline SegmentTriangle AimedNeedle(Random* random) {
   const Vec3f offset = UniformPoint(random, -spread, spread);
   s.start = {s.b.x + offset.x, 10, s.b.z + offset.z};
   s.segment = {0, -20, 0};
+  return s;
+}
+
+// A thin triangle, no sliver, and a segment through a point of its float plane inside all its
+// edges: a needle up to 1.7 long from a point of [-4, 4)^3 along a random axis, whose third
+// vertex lies between the other two and up to 2^-12 to 2^-39 off their line in each axis, its
+// vertices in any of the three orders; the point is one of the triangle moved along the unit
+// normal that the kernel computes, (b - a) x (c - a) in float, onto the plane through a that it
+// defines. On the thinner needles that normal is tilted far, and the point lies far off the
+// triangle.
+inline SegmentTriangle AimedAtThinTrianglesPlane(Random* random) {
+  const Vec3f p = UniformPoint(random, -4, 4);
+  const Vec3f axis = UniformPoint(random, -1, 1);
+  const Vec3f q = {p.x + axis.x, p.y + axis.y, p.z + axis.z};
+  const float along = UniformFloat(random, 0.2f, 0.8f);
+  const float width = PowerOfTwo(-12 - static_cast<int>(NextBits(random) % 28));
+  const Vec3f off = UniformPoint(random, -width, width);
+  const Vec3f r = {p.x + along * axis.x + off.x, p.y + along * axis.y + off.y,
+                   p.z + along * axis.z + off.z};
+  SegmentTriangle s;
+  const int order = static_cast<int>(NextBits(random) % 3);
+  s.a = order == 0 ? p : order == 1 ? q : r;
+  s.b = order == 0 ? q : order == 1 ? r : p;
+  s.c = order == 0 ? r : order == 1 ? p : q;
+  const Vec3f e1 = {s.b.x - s.a.x, s.b.y - s.a.y, s.b.z - s.a.z};
+  const Vec3f e2 = {s.c.x - s.a.x, s.c.y - s.a.y, s.c.z - s.a.z};
+  const Vec3f n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (length == 0.0f) length = 1.0f;
+  const Vec3f unit = {n.x / length, n.y / length, n.z / length};
+  const float u = UniformFloat(random, 0, 1);
+  const float v = UniformFloat(random, 0, 1 - u);
+  const Vec3f x = {s.a.x + u * e1.x + v * e2.x, s.a.y + u * e1.y + v * e2.y,
+                   s.a.z + u * e1.z + v * e2.z};
+  const float height = unit.x * (x.x - s.a.x) + unit.y * (x.y - s.a.y) + unit.z * (x.z - s.a.z);
+  const Vec3f target = {x.x - height * unit.x, x.y - height * unit.y, x.z - height * unit.z};
+  const Vec3f offset = UniformPoint(random, -2, 2);
+  s.start = {target.x + offset.x, target.y + offset.y, target.z + offset.z};
+  s.segment = {-2 * offset.x, -2 * offset.y, -2 * offset.z};
   return s;
 }

@@ -145,6 +145,40 @@ double HitPointRounding(const Vec3f& start, float q) {
   return 4 * FLT_EPSILON * (LargestMagnitudeD({ToDouble(start)}) + std::sqrt(double{q}));
 }
 
+// The kernel on s, in space with no best: a hit must lie within the margin, or within twice the
+// rounding floor, and the rounding of the hit point itself.
+void TestWithinTheMargin(const SegmentTriangle& s, bool* found, TriangleHit* hit) {
+  *found = RayTriangleTest(s.start, s.segment, s.a, s.b, s.c, InsideTest::SpatialEdgeTest,
+                           std::numeric_limits<float>::infinity(), hit);
+  if (!*found) return;
+  const Vec3d point = HitPointD(s.start, s.segment, hit->q);
+  ASSERT_LE(
+      TriangleDistanceD(s.a, s.b, s.c, point),
+      std::fmax(1.01 * MarginD(s.a, s.b, s.c, point, hit->q), 2 * RoundingFloorD(point, hit->q)) +
+          HitPointRounding(s.start, hit->q));
+}
+
+// A hit of the plain rule within the margin must be found, with the plain rule's bits; one
+// beyond it is counted in *removed when it was not found.
+void ExpectPlainHitKeptWithinTheMargin(const SegmentTriangle& s, bool found, const TriangleHit& hit,
+                                       const TriangleHit& plain, int* kept, int* removed) {
+  const Vec3d point = HitPointD(s.start, s.segment, plain.q);
+  const double distance = TriangleDistanceD(s.a, s.b, s.c, point);
+  const double margin = MarginD(s.a, s.b, s.c, point, plain.q);
+  const double rounding = HitPointRounding(s.start, plain.q);
+  if (distance > 0.99 * margin - rounding) {
+    *removed += !found && distance > 1.01 * margin + rounding;
+    return;
+  }
+  ++*kept;
+  ASSERT_TRUE(found);
+  ASSERT_EQ(BitsOf(hit.q), BitsOf(plain.q));
+  ASSERT_EQ(BitsOf(hit.normal.x), BitsOf(plain.normal.x));
+  ASSERT_EQ(BitsOf(hit.normal.y), BitsOf(plain.normal.y));
+  ASSERT_EQ(BitsOf(hit.normal.z), BitsOf(plain.normal.z));
+  ASSERT_EQ(BitsOf(hit.planeD), BitsOf(plain.planeD));
+}
+
 TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
   Random random = {0x3A76};
   int hits = 0, keptPlainHits = 0, removedPlainHits = 0, floorHits = 0;
@@ -152,18 +186,10 @@ TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
     const int kind = round % kTroublesomeKinds;
     const SegmentTriangle s = TroublesomeCase(&random, kind);
     TriangleHit hit = {};
-    const bool found =
-        RayTriangleTest(s.start, s.segment, s.a, s.b, s.c, InsideTest::SpatialEdgeTest,
-                        std::numeric_limits<float>::infinity(), &hit);
-    if (found) {
-      ++hits;
-      const Vec3d point = HitPointD(s.start, s.segment, hit.q);
-      ASSERT_LE(
-          TriangleDistanceD(s.a, s.b, s.c, point),
-          std::fmax(1.01 * MarginD(s.a, s.b, s.c, point, hit.q), 2 * RoundingFloorD(point, hit.q)) +
-              HitPointRounding(s.start, hit.q))
-          << "round " << round << " kind " << kind;
-    }
+    bool found = false;
+    TestWithinTheMargin(s, &found, &hit);
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round << " kind " << kind;
+    hits += found;
     if (IsSliver(s.a, s.b, s.c) || NormalOverflows(s.a, s.b, s.c)) continue;
     TriangleHit plain = {};
     if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) {
@@ -177,27 +203,37 @@ TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
       }
       continue;
     }
-    const Vec3d point = HitPointD(s.start, s.segment, plain.q);
-    const double distance = TriangleDistanceD(s.a, s.b, s.c, point);
-    const double margin = MarginD(s.a, s.b, s.c, point, plain.q);
-    const double rounding = HitPointRounding(s.start, plain.q);
-    if (distance > 0.99 * margin - rounding) {
-      removedPlainHits += !found && distance > 1.01 * margin + rounding;
-      continue;
-    }
-    ++keptPlainHits;
-    ASSERT_TRUE(found) << "round " << round << " kind " << kind;
-    ASSERT_EQ(BitsOf(hit.q), BitsOf(plain.q));
-    ASSERT_EQ(BitsOf(hit.normal.x), BitsOf(plain.normal.x));
-    ASSERT_EQ(BitsOf(hit.normal.y), BitsOf(plain.normal.y));
-    ASSERT_EQ(BitsOf(hit.normal.z), BitsOf(plain.normal.z));
-    ASSERT_EQ(BitsOf(hit.planeD), BitsOf(plain.planeD));
+    ExpectPlainHitKeptWithinTheMargin(s, found, hit, plain, &keptPlainHits, &removedPlainHits);
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round << " kind " << kind;
   }
   std::printf("hits %d, plain hits kept %d, removed %d, added within rounding %d\n", hits,
               keptPlainHits, removedPlainHits, floorHits);
   EXPECT_GT(hits, 50000);
   EXPECT_GT(keptPlainHits, 40000);
   EXPECT_GT(removedPlainHits, 1000);  // the soups do reach where the margin matters
+}
+
+// A thin triangle's float normal may be tilted, and its plane with it: a crossing inside all
+// three edges may then lie far off the triangle, and is measured as those in the band are.
+TEST(TriangleMargin, CrossingsInsideAThinTrianglesEdgesLieWithinTheMargin) {
+  Random random = {0x7417};
+  int hits = 0, keptPlainHits = 0, removedPlainHits = 0;
+  for (int round = 0; round < 100000; ++round) {
+    const SegmentTriangle s = AimedAtThinTrianglesPlane(&random);
+    if (IsSliver(s.a, s.b, s.c)) continue;
+    TriangleHit hit = {};
+    bool found = false;
+    TestWithinTheMargin(s, &found, &hit);
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
+    hits += found;
+    TriangleHit plain = {};
+    if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) continue;
+    ExpectPlainHitKeptWithinTheMargin(s, found, hit, plain, &keptPlainHits, &removedPlainHits);
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
+  }
+  std::printf("hits %d, plain hits kept %d, removed %d\n", hits, keptPlainHits, removedPlainHits);
+  EXPECT_GT(keptPlainHits, 20000);
+  EXPECT_GT(removedPlainHits, 10000);
 }
 
 struct Mesh {
