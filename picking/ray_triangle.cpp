@@ -158,11 +158,10 @@ bool IsThin(float n2, const EdgeLengths& lengths) {
 // edge's extent come first, or thin (n2, the squared length of its normal before scaling), whose
 // normal may be tilted. Any crossing within the rounding floor of the triangle counts.
 bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
-                   const Vec3f& h, float q, const EdgeLengths& lengths, float n2) {
+                   const Vec3f& h, float q, const EdgeLengths& lengths, bool sliver, float n2) {
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
-  const bool sliver = HasShortEdge(lengths);
   const bool outside = (ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon);
   if (!outside && !sliver && (ab >= 0.0f) & (bc >= 0.0f) & (ca >= 0.0f) && !IsThin(n2, lengths)) {
     return true;
@@ -194,7 +193,8 @@ bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h, float q) {
   const Vec3f n = Cross(Sub(b, a), Sub(c, a));
-  return InsideSpatial(a, b, c, normal, h, q, EdgeLengthsOf(a, b, c), Dot(n, n));
+  const EdgeLengths lengths = EdgeLengthsOf(a, b, c);
+  return InsideSpatial(a, b, c, normal, h, q, lengths, HasShortEdge(lengths), Dot(n, n));
 }
 
 // Both inside tests judge all three edges before combining the verdicts, which gives the same
@@ -235,23 +235,24 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   float bound = q;
   if (bound > best) return false;
 
-  bool inside = false;
+  EdgeLengths lengths = {};
+  bool sliver = false;
   if (spatial) {
     // A sliver's float cross product has lost its short edge to rounding and tilts its plane:
     // the crossing is found again on the plane of the sliver's own normal.
-    const EdgeLengths lengths = EdgeLengthsOf(a, b, c);
-    if (HasShortEdge(lengths)) {
+    lengths = EdgeLengthsOf(a, b, c);
+    sliver = HasShortEdge(lengths);
+    if (sliver) {
       normal = SliverNormalOf(a, b, c, lengths);
       if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
       bound = Max(bound, q);
       if (bound > best) return false;
     }
-    const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-    inside = InsideSpatial(a, b, c, normal, h, q, lengths, n2);
-  } else {
-    const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-    inside = HorizontalEdgeTest(a, b, c, h);
   }
+
+  const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
+  const bool inside = spatial ? InsideSpatial(a, b, c, normal, h, q, lengths, sliver, n2)
+                              : HorizontalEdgeTest(a, b, c, h);
   if (!inside) return false;
 
   hit->bound = bound;
