@@ -41,7 +41,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf(
         "\nTime per triangle: RayTriangleTest (scalar), RayTriangleTestX4 (4-wide), "
         "RayTriangleTestX8 (8-wide) and MollerTrumbore (reference)\n");
-    std::printf("  %-30s %9s %9s %9s %9s %9s %9s %9s %9s\n", "case", "scalar", "4-wide", "8-wide",
+    std::printf("  %-36s %9s %9s %9s %9s %9s %9s %9s %9s\n", "case", "scalar", "4-wide", "8-wide",
                 "reference", "sc/ref", "4w/ref", "4w/sc", "8w/4w");
     for (const auto& [name, scalar] : perTriangle_) {
       if (name.size() <= kKernelName.size() ||
@@ -53,7 +53,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto reference = perTriangle_.find(prefix + kReferenceName);
       if (wide == perTriangle_.end() || reference == perTriangle_.end()) continue;
       const bool avx = wider != perTriangle_.end();
-      std::printf("  %-30s %6.2f ns %6.2f ns ", prefix.c_str(), scalar * 1e9, wide->second * 1e9);
+      std::printf("  %-36s %6.2f ns %6.2f ns ", prefix.c_str(), scalar * 1e9, wide->second * 1e9);
       if (avx) {
         std::printf("%6.2f ns ", wider->second * 1e9);
       } else {

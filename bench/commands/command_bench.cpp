@@ -13,6 +13,7 @@
 #include "bench/commands/kernel_choice.h"
 #include "bench/commands/limb_bench.h"
 #include "bench/commands/per_call_bench.h"
+#include "bench/commands/shape_bench.h"
 #include "bench/commands/soup_kernels.h"
 #include "bench/commands/terrain_bench.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
 
   const bench::HostCosts host = bench::BenchHostFunctions(context);
   bench::BenchIntersectLimb(context, host);
+  bench::BenchLimbShapes(context);
   bench::BenchPickLimb(context);
   bench::BenchTerrain(context);
   const double soupReferenceNs = bench::BenchSoupKernels(context);
