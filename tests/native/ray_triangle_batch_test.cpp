@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xmmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -474,6 +475,75 @@ TEST(BatchedNearestHit, TrickyTrianglesKeepTheSequentialHit) {
   for (size_t p = 0; p < probes.size(); ++p) {
     ExpectEveryKernelMatchesSequential(probes[p], triangles, "probe " + std::to_string(p));
   }
+}
+
+// A piece of a fine fan, as users' meshes have: count triangles round a point of [-4, 4)^3 on a
+// plane of random tilt, of radius 0.5 to 2. A disc's fan round its centre steps 2 pi / 20000 a
+// triangle: slivers. A convex polygon's fan from its first rim vertex (a cylinder's cap) steps
+// 2 pi / 5000 along the rim: thin triangles near that vertex, slivers beyond. The probe crosses
+// the piece through a point on one triangle, or on the edge it shares with the next, tilted.
+std::vector<Triangle> FanPiece(Random* random, bool fromRim, int count, Probe* probe) {
+  const Vec3f centre = UniformPoint(random, -4, 4);
+  const Vec3f u0 = UniformPoint(random, -1, 1), w0 = UniformPoint(random, -1, 1);
+  const auto unit = [](Vec3f v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return Vec3f{v.x / length, v.y / length, v.z / length};
+  };
+  const Vec3f u = unit(u0);
+  const float along = u.x * w0.x + u.y * w0.y + u.z * w0.z;
+  const Vec3f w = unit({w0.x - along * u.x, w0.y - along * u.y, w0.z - along * u.z});
+  const float radius = UniformFloat(random, 0.5f, 2.0f);
+  const float step = 6.2831853f / (fromRim ? 5000.0f : 20000.0f);
+  const float first = fromRim ? 0.0f : UniformFloat(random, 0, 6.2831853f);
+  const auto rim = [&](int k) {
+    const float angle = first + step * float(k);
+    const float x = radius * std::cos(angle), y = radius * std::sin(angle);
+    return Vec3f{centre.x + x * u.x + y * w.x, centre.y + x * u.y + y * w.y,
+                 centre.z + x * u.z + y * w.z};
+  };
+  const int skip = fromRim ? int(NextBits(random) % 3000) : 0;  // how far along the rim it starts
+  const Vec3f apex = fromRim ? rim(0) : centre;
+  std::vector<Triangle> piece;
+  for (int k = 0; k < count; ++k) piece.push_back({apex, rim(skip + k + 1), rim(skip + k + 2)});
+  const Triangle& aim = piece[NextBits(random) % piece.size()];
+  const float s = UniformFloat(random, 0.05f, 0.95f);
+  const float t = NextBits(random) % 2 == 0 ? 0.0f : UniformFloat(random, 0, 1 - s);
+  const Vec3f target = {aim.a.x + s * (aim.c.x - aim.a.x) + t * (aim.b.x - aim.a.x),
+                        aim.a.y + s * (aim.c.y - aim.a.y) + t * (aim.b.y - aim.a.y),
+                        aim.a.z + s * (aim.c.z - aim.a.z) + t * (aim.b.z - aim.a.z)};
+  const Vec3f normal = {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x};
+  const Vec3f tilt = UniformPoint(random, -0.5f, 0.5f);
+  const Vec3f lift = {normal.x + tilt.x, normal.y + tilt.y, normal.z + tilt.z};
+  probe->start = {target.x + 2 * lift.x, target.y + 2 * lift.y, target.z + 2 * lift.z};
+  probe->segment = {-4 * lift.x, -4 * lift.y, -4 * lift.z};
+  probe->best = 0;
+  return piece;
+}
+
+// Soups of fan pieces, needles, thin triangles and plain triangles shuffled together, probed
+// through a fan piece: slivers, thin triangles and ordinary ones in the same batches, and
+// neighbours sharing the edge a probe crosses.
+TEST(BatchedNearestHit, SliversAndThinTrianglesAmongPlainOnesKeepTheSequentialHit) {
+  Random random = {0xFA75};
+  int hit = 0;
+  for (int round = 0; round < 400; ++round) {
+    Probe probe;
+    std::vector<Triangle> soup =
+        FanPiece(&random, round % 2 == 1, 1 + int(NextBits(&random) % 12), &probe);
+    const int others = int(NextBits(&random) % 30);
+    for (int i = 0; i < others; ++i) {
+      const int kind = int(NextBits(&random) % 3);
+      const SegmentTriangle s = kind == 0   ? AimedSegment(&random)
+                                : kind == 1 ? AimedNeedle(&random)
+                                            : AimedAtThinTrianglesPlane(&random);
+      soup.push_back({s.a, s.b, s.c});
+    }
+    for (size_t i = soup.size(); i > 1; --i) std::swap(soup[i - 1], soup[NextBits(&random) % i]);
+    ExpectEveryKernelMatchesSequential(probe, soup, "round " + std::to_string(round));
+    if (HasFailure()) return;
+    hit += SequentialSearch(probe, soup, InsideTest::SpatialEdgeTest).polyNumber != 0;
+  }
+  EXPECT_GE(hit, 360) << "the probes no longer cross their fan pieces";
 }
 
 // Padding lanes hold whatever the last full batch left; a short batch must not keep them,
