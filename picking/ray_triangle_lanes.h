@@ -4,10 +4,17 @@
 // for operation, so sums keep their order ((x + y) + z) and every rejection is the same
 // comparison, NaN included. The loads are unaligned ones, which cost nothing more on the aligned
 // batches that the commands make.
-// A lane the scalar kernel would have rejected still runs the arithmetic, kept from dividing by
-// 0 and from multiplying by a t out of range; with coordinates of finite but enormous size
-// (beyond about 1e18) an overflow there may still meet a 0 and raise an invalid-operation flag
-// that the scalar kernel does not.
+// A lane the scalar kernel would have rejected still runs the arithmetic, so the lanes keep
+// every value from overflowing where the scalar kernel would have stopped: a lane whose den is 0
+// divides by 1, one whose t is out of range goes on with t = 0, a lane that is no candidate
+// measures its edges at a rather than at its crossing, and the lanes take on only edges shorter
+// than 2^60 and a segment whose start and vector lie within 2^60 of 0. With those, no value of a
+// lane overflows to infinity in a step that the scalar kernel does not run too, so none meets a
+// 0 or another infinity and raises an invalid operation that the scalar kernel does not.
+// RayTriangleTest itself judges, lane by lane, what the lanes leave to it: the triangles whose
+// squared normal length overflows, the thin ones, those with an edge of 2^60 or more (or not a
+// number), all of a batch whose segment lies beyond 2^60, and the crossings that need measuring
+// (SpatialInside).
 #pragma once
 
 #include "picking/lanes.h"
@@ -16,6 +23,10 @@
 namespace {
 
 constexpr float kInfiniteLength = __builtin_inff();
+constexpr float kLargestFloat = 3.40282347e38f;
+// The lanes' own range (above): squared edges below 2^120, segments within 2^60 of 0.
+constexpr float kLaneEdgeSquaredLimit = 0x1p120f;
+constexpr float kLaneSegmentLimit = 0x1p60f;
 
 template <class F>
 Lanes3<F> VertexA(const TriangleBatch& batch, int first) {
@@ -53,17 +64,17 @@ MaskOf<F> IsShortEdge(F edge2, F longest2) {
   return edge2 * kShortEdgeRatioSquared < longest2;
 }
 
-// Whether an edge leaves h within the rounding floor of its line, or inside by HitEpsilon.
+// Whether an edge leaves h inside by HitEpsilon, or near enough its line that h may lie within
+// the rounding floor of the triangle (RayTriangleTest's NearEdgeLine).
 template <class F>
-MaskOf<F> NearEdgeLine(F v, F edge2, F rounding2) {
-  return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
+MaskOf<F> NearEdgeLine(F v, F edge2, F screen2) {
+  return (v >= -HitEpsilon) | (v * v <= Min(screen2, F(kLargestFloat)) * edge2);
 }
 
-// The candidates whose crossing h lies inside a triangle that is neither a sliver nor thin, by
-// every edge; and in *undecided, the others that RayTriangleTest must judge lane by lane: the
-// slivers, the thin triangles' crossings inside every edge, the crossings in the band, and those
-// outside it but near enough every edge's line to lie within the rounding floor. The rest lie
-// outside.
+// The candidates whose crossing h lies inside a triangle that is neither a sliver nor thin (no
+// thin one is a candidate), by every edge; and in *undecided, the others that RayTriangleTest
+// must judge lane by lane: the slivers, the crossings in the band, and those outside it but near
+// enough every edge's line to lie within the rounding floor. The rest lie outside.
 template <class F>
 MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
                         const Lanes3<F>& normal, const Lanes3<F>& h, F q, MaskOf<F> candidates,
@@ -79,19 +90,15 @@ MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>&
                                          IsShortEdge(ca2, longest2));
   const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
   const MaskOf<F> allInside = ((ab >= 0.0f) & (bc >= 0.0f)) & (ca >= 0.0f);
-  MaskOf<F> inside = AndNot(candidates & allInside, sliver);
-  if (Any(inside)) {  // a thin triangle's normal may be tilted: RayTriangleTest measures
-    const Lanes3<F> n = Cross(Sub(b, a), Sub(c, a));
-    inside = AndNot(inside, Dot(n, n) < F(kThinRatioSquared) * ab2 * ca2);
-  }
+  const MaskOf<F> inside = AndNot(candidates & allInside, sliver);
   MaskOf<F> judge = AndNot(AndNot(candidates, inside), outside) | sliver;
   const MaskOf<F> outsideCandidates = AndNot(candidates & outside, sliver);
   if (Any(outsideCandidates)) {
     const F scale = Max(Max(Abs(h.x), Abs(h.y)), Abs(h.z));
-    const F rounding2 = F(kRoundingSquared) * (scale * scale + q);
+    const F screen2 = FloorScreenSquared(scale * scale, q, longest2);
     const MaskOf<F> nearEveryLine =
-        (NearEdgeLine(ab, ab2, rounding2) & NearEdgeLine(bc, bc2, rounding2)) &
-        NearEdgeLine(ca, ca2, rounding2);
+        (NearEdgeLine(ab, ab2, screen2) & NearEdgeLine(bc, bc2, screen2)) &
+        NearEdgeLine(ca, ca2, screen2);
     judge = judge | (outsideCandidates & nearEveryLine);
   }
   *undecided = judge;
@@ -143,24 +150,50 @@ MaskOf<F> HorizontalOutside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3
          HorizontalEdgeRejects(c, a, side, h);
 }
 
-// The lanes whose crossing h lies outside the triangle's projected edges, from the vertices
-// loaded anew.
+// The vertices of the lanes, loaded anew, and the crossing where the inside tests measure it:
+// in the lanes that are no candidates at a, whose edge values then stay within the edges' own
+// size however far their crossing lay, and in the lanes beyond the lanes' range (extreme) with
+// all three vertices at 0.
 template <class F>
-MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h) {
-  const Lanes3<F> a = VertexA<F>(batch, first);
-  const Lanes3<F> b = VertexB<F>(batch, first);
-  const Lanes3<F> c = VertexC<F>(batch, first);
-  return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
+struct InsideTestLanes {
+  Lanes3<F> a, b, c, h;
+};
+
+template <class F>
+InsideTestLanes<F> LoadForInsideTest(const TriangleBatch& batch, int first, const Lanes3<F>& h,
+                                     MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
+  InsideTestLanes<F> lanes = {VertexA<F>(batch, first), VertexB<F>(batch, first),
+                              VertexC<F>(batch, first), h};
+  if (anyExtreme) {
+    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
+    lanes.a = Select(ordinary, lanes.a, zero);
+    lanes.b = Select(ordinary, lanes.b, zero);
+    lanes.c = Select(ordinary, lanes.c, zero);
+  }
+  lanes.h = Select(candidates, h, lanes.a);
+  return lanes;
 }
 
-// The candidates hit in space, and in *undecided those left to RayTriangleTest, from the vertices
-// loaded anew. Out of line: few batches come this far.
+// The lanes whose crossing h lies outside the triangle's projected edges.
+template <class F>
+MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h,
+                            MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
+  const InsideTestLanes<F> lanes =
+      LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+  return HorizontalOutside(lanes.a, lanes.b, lanes.c, Sub(lanes.b, lanes.a), Sub(lanes.c, lanes.a),
+                           lanes.h);
+}
+
+// The candidates hit in space, and in *undecided those left to RayTriangleTest. Out of line: few
+// batches come this far.
 template <class F>
 __attribute__((noinline)) MaskOf<F> SpatialHit(const TriangleBatch& batch, int first,
                                                const Lanes3<F>& normal, const Lanes3<F>& h, F q,
-                                               MaskOf<F> candidates, MaskOf<F>* undecided) {
-  return SpatialInside(VertexA<F>(batch, first), VertexB<F>(batch, first), VertexC<F>(batch, first),
-                       normal, h, q, candidates, undecided);
+                                               MaskOf<F> candidates, MaskOf<F> ordinary,
+                                               bool anyExtreme, MaskOf<F>* undecided) {
+  const InsideTestLanes<F> lanes =
+      LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+  return SpatialInside(lanes.a, lanes.b, lanes.c, normal, lanes.h, q, candidates, undecided);
 }
 
 // Lanes first to first + F::kWidth - 1 of the batch; the lanes hit as bits, lane first in bit 0.
@@ -169,11 +202,25 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
                                                         const TriangleBatch& batch, int first,
                                                         InsideTest form, float best,
                                                         BatchHits* hits) {
-  const Lanes3<F> a = VertexA<F>(batch, first);
-  const Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
-  const Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
+  Lanes3<F> a = VertexA<F>(batch, first);
+  Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
+  Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
+  F ab2 = Dot(e1, e1);
+  F ca2 = Dot(e2, e2);
+  // Lanes beyond the lanes' range go on as a triangle at 0, which nothing hits.
+  const MaskOf<F> ordinary = (ab2 < kLaneEdgeSquaredLimit) & (ca2 < kLaneEdgeSquaredLimit);
+  const unsigned extreme = LaneBits(ordinary) ^ ((1u << F::kWidth) - 1);
+  if (extreme != 0) {
+    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
+    a = Select(ordinary, a, zero);
+    e1 = Select(ordinary, e1, zero);
+    e2 = Select(ordinary, e2, zero);
+    ab2 = OnlyWhere(ordinary, ab2);
+    ca2 = OnlyWhere(ordinary, ca2);
+  }
   const Lanes3<F> n = Cross(e1, e2);
-  const F rawLength = Sqrt(Dot(n, n));
+  const F n2 = Dot(n, n);
+  const F rawLength = Sqrt(n2);
   const F length = OneWhereZero(rawLength);
   const Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
 
@@ -201,13 +248,22 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const MaskOf<F> farther = q > best;
 
   const MaskOf<F> rejected = (parallel | outOfRange) | farther;
-  const MaskOf<F> candidates = AndNot(beyondStart, rejected);
-  // A triangle whose squared normal length overflows is left to RayTriangleTest in space.
+  MaskOf<F> candidates = AndNot(beyondStart, rejected);
+  // Left to RayTriangleTest: the lanes beyond the lanes' range, and in space the triangles whose
+  // squared normal length overflows and the thin ones, whose true normal it forms in double
+  // precision (the same thin test, with no squared length beyond the range to cap).
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  const MaskOf<F> huge = rawLength == F(kInfiniteLength);
+  unsigned rare = extreme;
+  if (spatial) {
+    const MaskOf<F> huge = rawLength == F(kInfiniteLength);
+    const MaskOf<F> thin = n2 < F(kThinRatioSquared) * ab2 * ca2;
+    const MaskOf<F> toScalar = huge | thin;
+    candidates = AndNot(candidates, toScalar);
+    rare |= LaneBits(toScalar);
+  }
   if (!Any(candidates)) {  // the inside test only when it can matter
-    if (!spatial || !Any(huge)) return 0;
-    return LanesOneByOne(start, segment, batch, first, form, best, LaneBits(huge), hits);
+    if (rare == 0) return 0;
+    return LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
   }
 
   // The results go out before the inside test, which then loads the vertices again: hits may
@@ -221,13 +277,26 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   Store(hits->normalZ + first, normal.z);
   Store(hits->planeD + first, -Dot(normal, VertexA<F>(batch, first)));
   const Lanes3<F> h = {s.x + step.x, s.y + step.y, s.z + step.z};
-  if (!spatial) return LaneBits(AndNot(candidates, HorizontalOutside(batch, first, h)));
-  MaskOf<F> undecided = huge;
-  const MaskOf<F> inside = SpatialHit(batch, first, normal, h, q, candidates, &undecided);
-  const unsigned hit = LaneBits(inside);
-  const unsigned rare = LaneBits(undecided | huge);
+  unsigned hit = 0;
+  if (spatial) {
+    MaskOf<F> undecided;
+    hit = LaneBits(
+        SpatialHit(batch, first, normal, h, q, candidates, ordinary, extreme != 0, &undecided));
+    rare |= LaneBits(undecided);
+  } else {
+    hit = LaneBits(
+        AndNot(candidates, HorizontalOutside(batch, first, h, candidates, ordinary, extreme != 0)));
+  }
   if (rare == 0) return hit;
   return hit | LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
+}
+
+// Whether the lanes take on a segment: its start and vector within 2^60 of 0, not a number none.
+inline bool SegmentInLaneRange(const Vec3f& start, const Vec3f& segment) {
+  const float limit = kLaneSegmentLimit;
+  return (__builtin_fabsf(start.x) < limit) & (__builtin_fabsf(start.y) < limit) &
+         (__builtin_fabsf(start.z) < limit) & (__builtin_fabsf(segment.x) < limit) &
+         (__builtin_fabsf(segment.y) < limit) & (__builtin_fabsf(segment.z) < limit);
 }
 
 // The lanes of the whole batch hit, as bits, lane 0 in bit 0: F::kWidth lanes at a time. Always
@@ -240,6 +309,9 @@ __attribute__((always_inline)) inline unsigned BatchLanesHit(const Vec3f& start,
                                                              InsideTest form, float best,
                                                              BatchHits* hits) {
   static_assert(kBatchWidth % F::kWidth == 0, "a batch is whole groups of lanes");
+  if (!SegmentInLaneRange(start, segment)) {  // the batch's own lanes, none of its padding
+    return LanesOneByOne(start, segment, batch, 0, form, best, (1u << batch.count) - 1, hits);
+  }
   unsigned hit = 0;
   for (int first = 0; first < kBatchWidth; first += F::kWidth) {
     hit |= LanesHit<F>(start, segment, batch, first, form, best, hits) << first;
