@@ -181,6 +181,38 @@ bool IsThin(float n2, float ab2, float ca2) {
   return n2 < kThinRatioSquared * Min(ab2, kLargestFloat) * Min(ca2, kLargestFloat);
 }
 
+// v of an edge p -> q in double precision, where its float products would overflow.
+double SpatialEdgeValueD(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
+  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
+  const double mx = normal.y * ez - normal.z * ey;
+  const double my = normal.z * ex - normal.x * ez;
+  const double mz = normal.x * ey - normal.y * ex;
+  return mx * (double{h.x} - p.x) + my * (double{h.y} - p.y) + mz * (double{h.z} - p.z);
+}
+
+double SquaredLengthD(const Vec3f& p, const Vec3f& q) {
+  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
+  return ex * ex + ey * ey + ez * ez;
+}
+
+// The rule for a vast triangle, one whose squared edge length overflows a float (edges beyond
+// about 1.8e19), whose float edge values would overflow too: the same rule, all in double
+// precision, where no band beyond an edge is wider than a thousandth of the longest edge (the
+// margin) or narrower than the floor but on an edge shorter than about 1e-25.
+bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal, const Vec3f& h,
+                float q) {
+  const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
+  if (nearest2 <= RoundingSquared(h, q)) return true;
+  const double ab = SpatialEdgeValueD(a, b, normal, h);
+  const double bc = SpatialEdgeValueD(b, c, normal, h);
+  const double ca = SpatialEdgeValueD(c, a, normal, h);
+  if ((ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon)) return false;
+  if ((ab >= 0.0) & (bc >= 0.0) & (ca >= 0.0)) return true;
+  const double longest2 =
+      std::fmax(std::fmax(SquaredLengthD(a, b), SquaredLengthD(b, c)), SquaredLengthD(c, a));
+  return nearest2 <= double{kMarginRatioSquared} * longest2;
+}
+
 // A crossing that no edge puts outside by HitEpsilon counts when it lies within the margin,
 // which a crossing that no edge puts outside at all does unless the triangle is a sliver, whose
 // long edges' v round too coarsely for that, and whose short edge's capped band and longest
@@ -188,6 +220,7 @@ bool IsThin(float n2, float ab2, float ca2) {
 // Any crossing within the rounding floor of the triangle counts.
 bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                    const Vec3f& h, float q, const EdgeLengths& lengths, bool sliver, bool thin) {
+  if (!(lengths.longest2 <= kLargestFloat)) return InsideVast(a, b, c, normal, h, q);
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);

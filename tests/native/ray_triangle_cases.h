@@ -114,6 +114,8 @@ constexpr Triangle kTiny33 = {{0, 0, 0}, {0x1p-33f, 0, 0}, {0, 0, 0x1p-33f}};
 constexpr Triangle kHuge = {{0, 0, 0}, {0x1p34f, 0, 0}, {0, 0, 0x1p34f}};
 // Legs of 2^64, past 1.8e19: the cross product itself overflows, not only its squared length.
 constexpr Triangle kHugerThanItsCrossProduct = {{0, 0, 0}, {0x1p64f, 0, 0}, {0, 0, 0x1p64f}};
+// Corners at 1e38: its squared edge lengths overflow, and its edge values would in float.
+constexpr Triangle kCornersAt1e38 = {{-1e38f, -1e38f, 0}, {1e38f, -1e38f, 0}, {-1e38f, 1e38f, 0}};
 // A huge sliver: ab 2^56 long, bc 2^45 (a 2048th of it). Its squared normal, 2^202, overflows in
 // its short edge's product as well, which left its sliver normal 0: N = (0, -1, 0), D = 0.
 constexpr Triangle kHugeSliver = {{0, 0, 0}, {0x1p56f, 0, 0}, {0x1p56f, 0, 0x1p45f}};
@@ -313,6 +315,8 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
         kSpatial, 1, kDown, 0),
     Hit("huge_triangle_whose_cross_product_overflows", {0x1p62f, 1, 0x1p62f},
         {0x1p62f, -1, 0x1p62f}, kHugerThanItsCrossProduct, kSpatial, 1, kDown, 0),
+    Hit("triangle_with_corners_at_1e38_through_its_middle", {0, 0, -10}, {0, 0, 10}, kCornersAt1e38,
+        kSpatial, 100, {0, 0, 1}, 0),
     Hit("huge_sliver_through_its_middle", {0x1.8p55f, 1, 0x1p43f}, {0x1.8p55f, -1, 0x1p43f},
         kHugeSliver, kSpatial, 1, kDown, 0),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},
