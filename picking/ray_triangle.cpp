@@ -16,6 +16,8 @@ float Dot(const Vec3f& u, const Vec3f& v) { return u.x * v.x + u.y * v.y + u.z *
 
 Vec3f Scale(const Vec3f& v, float divisor) { return {v.x / divisor, v.y / divisor, v.z / divisor}; }
 
+constexpr float kLargestFloat = 3.40282347e38f;
+
 float Max(float u, float v) { return u > v ? u : v; }
 float Min(float u, float v) { return u < v ? u : v; }
 
@@ -50,15 +52,31 @@ EdgeLengths EdgeLengthsOf(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
   return {ab2, bc2, ca2, Max(Max(ab2, bc2), ca2)};
 }
 
-// The squared distance from h to the segment p -> q, its end points included.
-float SegmentDistanceSquared(const Vec3f& p, const Vec3f& q, const Vec3f& h) {
-  const Vec3f edge = Sub(q, p);
-  const Vec3f toH = Sub(h, p);
-  const float edge2 = Dot(edge, edge);
-  float along = edge2 > 0.0f ? Dot(toH, edge) / edge2 : 0.0f;
-  along = along < 0.0f ? 0.0f : along > 1.0f ? 1.0f : along;
-  const Vec3f off = {toH.x - along * edge.x, toH.y - along * edge.y, toH.z - along * edge.z};
-  return Dot(off, off);
+// The squared distance from h to the segment p -> q, its end points included, in double
+// precision: the differences of floats lose next to nothing there, and no square of a float's
+// size overflows, so that the rounding floor and the margin are decided on the crossing as it is.
+double SegmentDistanceSquared(const Vec3f& p, const Vec3f& q, const Vec3f& h) {
+  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
+  const double hx = double{h.x} - p.x, hy = double{h.y} - p.y, hz = double{h.z} - p.z;
+  const double edge2 = ex * ex + ey * ey + ez * ez;
+  double along = edge2 > 0.0 ? (hx * ex + hy * ey + hz * ez) / edge2 : 0.0;
+  along = along < 0.0 ? 0.0 : along > 1.0 ? 1.0 : along;
+  const double offX = hx - along * ex, offY = hy - along * ey, offZ = hz - along * ez;
+  return offX * offX + offY * offY + offZ * offZ;
+}
+
+// The unit normal of a thin triangle from its float vertices in double precision, rounded once
+// at the end: a product of two floats is exact there, so the normal keeps its true direction
+// where the float cross product has lost it to rounding. The zero normal for no area.
+Vec3f TrueNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  const double e1x = double{b.x} - a.x, e1y = double{b.y} - a.y, e1z = double{b.z} - a.z;
+  const double e2x = double{c.x} - a.x, e2y = double{c.y} - a.y, e2z = double{c.z} - a.z;
+  const double nx = e1y * e2z - e1z * e2y;
+  const double ny = e1z * e2x - e1x * e2z;
+  const double nz = e1x * e2y - e1y * e2x;
+  const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (!(length > 0.0)) return {0.0f, 0.0f, 0.0f};
+  return {float(nx / length), float(ny / length), float(nz / length)};
 }
 
 // The unit normal of a triangle whose squared normal length overflows: the cross product of
@@ -126,55 +144,97 @@ bool SliverCapRejects(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Edge
   return beyondShortEdge | pastEnds;
 }
 
-// The rounding floor, squared: kRoundingUlps units in the last place of the crossing's
-// coordinates and of its distance from the start point, the two that round it.
-float RoundingSquared(const Vec3f& h, float q) {
+float LargestSquare(const Vec3f& h) {
   const float scale = LargestMagnitude(h);
-  return kRoundingSquared * (scale * scale + q);
+  return scale * scale;
 }
 
-float NearestEdgeDistanceSquared(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
-  return Min(Min(SegmentDistanceSquared(a, b, h), SegmentDistanceSquared(b, c, h)),
-             SegmentDistanceSquared(c, a, h));
+// The rounding floor, squared: kRoundingUlps units in the last place of the crossing's
+// coordinates and of its distance from the start point, the two that round it. In double
+// precision, where the crossing's distance from the triangle is measured against it.
+double RoundingSquared(const Vec3f& h, float q) {
+  const double scale = LargestMagnitude(h);
+  return double{kRoundingSquared} * (scale * scale + q);
 }
 
-// Whether an edge of squared length edge2 leaves h within rounding2 of its line or by
-// HitEpsilon inside: no crossing it puts farther out lies within the rounding floor.
-bool NearEdgeLine(float v, float edge2, float rounding2) {
-  return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
+double NearestEdgeDistanceSquared(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
+  const double ab = SegmentDistanceSquared(a, b, h);
+  const double bc = SegmentDistanceSquared(b, c, h);
+  const double ca = SegmentDistanceSquared(c, a, h);
+  return ab < bc ? (ab < ca ? ab : ca) : (bc < ca ? bc : ca);
+}
+
+// Whether an edge of squared length edge2 leaves h by HitEpsilon inside, or near enough its line
+// that h may lie within the rounding floor of the triangle: v within |edge| sqrt(screen2), whose
+// allowance covers the rounding of v itself (FloorScreenSquared). The cap keeps a floor that
+// overflowed from meeting an edge of length 0.
+bool NearEdgeLine(float v, float edge2, float screen2) {
+  return (v >= -HitEpsilon) | (v * v <= Min(screen2, kLargestFloat) * edge2);
 }
 
 // Whether a triangle whose normal before scaling has squared length n2 is thin: its float normal
-// may be tilted too far to trust a crossing inside every edge. The ratio comes first, so that the
-// product overflows only where n2 is far smaller than it (|b - a| |c - a| beyond 1.8e22, n2
-// finite); a huge triangle's infinite n2 is no thin one's.
-bool IsThin(float n2, const EdgeLengths& lengths) {
-  return n2 < kThinRatioSquared * lengths.ab2 * lengths.ca2;
+// may be tilted too far to trust. The ratio comes first, so that the product overflows only where
+// n2 is far smaller than it (|b - a| |c - a| beyond 1.8e22, n2 finite); a huge triangle's
+// infinite n2 is no thin one's. Squared lengths that overflowed are taken as the largest float,
+// which keeps the product from meeting a 0 as infinity.
+bool IsThin(float n2, float ab2, float ca2) {
+  return n2 < kThinRatioSquared * Min(ab2, kLargestFloat) * Min(ca2, kLargestFloat);
+}
+
+// v of an edge p -> q in double precision, where its float products would overflow.
+double SpatialEdgeValueD(const Vec3f& p, const Vec3f& q, const Vec3f& normal, const Vec3f& h) {
+  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
+  const double mx = normal.y * ez - normal.z * ey;
+  const double my = normal.z * ex - normal.x * ez;
+  const double mz = normal.x * ey - normal.y * ex;
+  return mx * (double{h.x} - p.x) + my * (double{h.y} - p.y) + mz * (double{h.z} - p.z);
+}
+
+double SquaredLengthD(const Vec3f& p, const Vec3f& q) {
+  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
+  return ex * ex + ey * ey + ez * ez;
+}
+
+// The rule for a vast triangle, one whose squared edge length overflows a float (edges beyond
+// about 1.8e19), whose float edge values would overflow too: the same rule, all in double
+// precision, where no band beyond an edge is wider than a thousandth of the longest edge (the
+// margin) or narrower than the floor but on an edge shorter than about 1e-25.
+bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal, const Vec3f& h,
+                float q) {
+  const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
+  if (nearest2 <= RoundingSquared(h, q)) return true;
+  const double ab = SpatialEdgeValueD(a, b, normal, h);
+  const double bc = SpatialEdgeValueD(b, c, normal, h);
+  const double ca = SpatialEdgeValueD(c, a, normal, h);
+  if ((ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon)) return false;
+  if ((ab >= 0.0) & (bc >= 0.0) & (ca >= 0.0)) return true;
+  const double longest2 =
+      std::fmax(std::fmax(SquaredLengthD(a, b), SquaredLengthD(b, c)), SquaredLengthD(c, a));
+  return nearest2 <= double{kMarginRatioSquared} * longest2;
 }
 
 // A crossing that no edge puts outside by HitEpsilon counts when it lies within the margin,
 // which a crossing that no edge puts outside at all does unless the triangle is a sliver, whose
 // long edges' v round too coarsely for that, and whose short edge's capped band and longest
-// edge's extent come first, or thin (n2, the squared length of its normal before scaling), whose
-// normal may be tilted. Any crossing within the rounding floor of the triangle counts.
+// edge's extent come first, or thin, whose crossing on its true plane is measured all the same.
+// Any crossing within the rounding floor of the triangle counts.
 bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
-                   const Vec3f& h, float q, const EdgeLengths& lengths, bool sliver, float n2) {
+                   const Vec3f& h, float q, const EdgeLengths& lengths, bool sliver, bool thin) {
+  if (!(lengths.longest2 <= kLargestFloat)) return InsideVast(a, b, c, normal, h, q);
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
   const bool outside = (ab < -HitEpsilon) | (bc < -HitEpsilon) | (ca < -HitEpsilon);
-  if (!outside && !sliver && (ab >= 0.0f) & (bc >= 0.0f) & (ca >= 0.0f) && !IsThin(n2, lengths)) {
-    return true;
-  }
-  const float rounding2 = RoundingSquared(h, q);
-  if (!NearEdgeLine(ab, lengths.ab2, rounding2) || !NearEdgeLine(bc, lengths.bc2, rounding2) ||
-      !NearEdgeLine(ca, lengths.ca2, rounding2)) {
+  if (!outside && !sliver && !thin && (ab >= 0.0f) & (bc >= 0.0f) & (ca >= 0.0f)) return true;
+  const float screen2 = FloorScreenSquared(LargestSquare(h), q, lengths.longest2);
+  if (!NearEdgeLine(ab, lengths.ab2, screen2) || !NearEdgeLine(bc, lengths.bc2, screen2) ||
+      !NearEdgeLine(ca, lengths.ca2, screen2)) {
     return false;
   }
-  const float nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
-  if (nearest2 <= rounding2) return true;
+  const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
+  if (nearest2 <= RoundingSquared(h, q)) return true;
   if (outside || (sliver && SliverCapRejects(a, b, c, lengths, ab, bc, ca, h))) return false;
-  return nearest2 <= kMarginRatioSquared * lengths.longest2;
+  return nearest2 <= double{kMarginRatioSquared} * lengths.longest2;
 }
 
 }  // namespace
@@ -190,11 +250,17 @@ bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
   return HasShortEdge(EdgeLengthsOf(a, b, c));
 }
 
+bool IsThinTriangle(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  const Vec3f e1 = Sub(b, a), e2 = Sub(c, a);
+  const Vec3f n = Cross(e1, e2);
+  return IsThin(n.x * n.x + n.y * n.y + n.z * n.z, Dot(e1, e1), Dot(e2, e2));
+}
+
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h, float q) {
-  const Vec3f n = Cross(Sub(b, a), Sub(c, a));
   const EdgeLengths lengths = EdgeLengthsOf(a, b, c);
-  return InsideSpatial(a, b, c, normal, h, q, lengths, HasShortEdge(lengths), Dot(n, n));
+  return InsideSpatial(a, b, c, normal, h, q, lengths, HasShortEdge(lengths),
+                       IsThinTriangle(a, b, c));
 }
 
 // Both inside tests judge all three edges before combining the verdicts, which gives the same
@@ -224,9 +290,25 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
   float length = std::sqrt(n2);
   if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
-  Vec3f normal = Scale(n, length);
-  // A triangle so large that its squared normal length overflows would get the zero normal.
-  if (spatial && length == INFINITY) normal = NormalWithoutOverflow(e1, e2);
+  // A triangle so large that its squared normal length overflows would get the zero normal, or
+  // none at all where the cross product itself overflowed.
+  const bool huge = length == INFINITY;
+  Vec3f normal = huge ? Vec3f{0.0f, 0.0f, 0.0f} : Scale(n, length);
+
+  EdgeLengths lengths = {};
+  bool thin = false;
+  if (spatial) {
+    // A thin triangle's float cross product may have lost its direction, and tilt its plane
+    // about a far off the triangle: its normal comes from double precision instead.
+    lengths.ab2 = Dot(e1, e1);
+    lengths.ca2 = Dot(e2, e2);
+    thin = IsThin(n2, lengths.ab2, lengths.ca2);
+    if (thin) {
+      normal = TrueNormalOf(a, b, c);
+    } else if (huge) {
+      normal = NormalWithoutOverflow(e1, e2);
+    }
+  }
 
   float t = 0.0f, q = 0.0f;
   if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
@@ -235,14 +317,15 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   float bound = q;
   if (bound > best) return false;
 
-  EdgeLengths lengths = {};
   bool sliver = false;
   if (spatial) {
-    // A sliver's float cross product has lost its short edge to rounding and tilts its plane:
-    // the crossing is found again on the plane of the sliver's own normal.
-    lengths = EdgeLengthsOf(a, b, c);
+    lengths.bc2 = Dot(Sub(c, b), Sub(c, b));
+    lengths.longest2 = Max(Max(lengths.ab2, lengths.bc2), lengths.ca2);
     sliver = HasShortEdge(lengths);
-    if (sliver) {
+    // A sliver's float cross product has lost its short edge to rounding and tilts its plane:
+    // the crossing is found again on the plane of the sliver's own normal (a thin one has its
+    // true normal already).
+    if (sliver && !thin) {
       normal = SliverNormalOf(a, b, c, lengths);
       if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
       bound = Max(bound, q);
@@ -251,7 +334,7 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   }
 
   const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-  const bool inside = spatial ? InsideSpatial(a, b, c, normal, h, q, lengths, sliver, n2)
+  const bool inside = spatial ? InsideSpatial(a, b, c, normal, h, q, lengths, sliver, thin)
                               : HorizontalEdgeTest(a, b, c, h);
   if (!inside) return false;
 

@@ -42,22 +42,44 @@ constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
 // outside an edge but within its HitEpsilon, are measured.
 constexpr float kMarginRatioSquared = 1.0e-6f;
 
-// Nor does a crossing inside every edge escape that measure on a thin triangle: one whose normal
-// n = (b - a) x (c - a) is so short beside its edges, |n|^2 < kThinRatioSquared * |b - a|^2 *
-// |c - a|^2 (the sine of its angle at a under a thousandth; a needle's angles are all near 0 or
-// 180 degrees), that the rounding of the float cross product, a few units in the last place of
-// |b - a| * |c - a|, may tilt its unit normal by more than a thousandth. The crossing then lies on
-// a plane tilted about a, where a crossing inside every edge may lie as far off the triangle as
-// the tilt times the distance from a: 0.38 units off a needle 1 long and 1e-8 wide.
+// A thin triangle is one whose normal n = (b - a) x (c - a) is so short beside its edges,
+// |n|^2 < kThinRatioSquared * |b - a|^2 * |c - a|^2 (the sine of its angle at a under a
+// thousandth; a needle's angles are all near 0 or 180 degrees), that the rounding of the float
+// cross product, a few units in the last place of |b - a| * |c - a|, may tilt its unit normal by
+// more than a thousandth: 0.79 radians on a needle 1 long and 1.3e-8 wide. Its normal is formed
+// in double precision instead, true to float rounding, so that its crossing lies on the
+// triangle; and that crossing is measured against the margin even inside every edge.
 constexpr float kThinRatioSquared = 1.0e-6f;
 
 // And every crossing within the rounding floor of the triangle counts, even beyond the band:
 // kRoundingUlps units in the last place of the crossing's coordinates and of its distance from
 // the segment's start, FLT_EPSILON times sqrt(largest coordinate^2 + q). A segment through the
 // edge or corner that two triangles of a closed mesh share, far from the origin, then hits one
-// of them, where the crossing's rounding would otherwise take it out of both bands.
+// of them, where the crossing's rounding would otherwise take it out of both bands. The
+// crossing's distance from the triangle is measured in double precision, so that one within the
+// floor always counts and one beyond it never does.
 constexpr float kRoundingUlps = 2.0f;
 constexpr float kRoundingSquared = (kRoundingUlps * 0x1p-23f) * (kRoundingUlps * 0x1p-23f);
+
+// Before that measure, each edge's v screens out the crossings plainly beyond the floor: v may
+// lie |edge| * sqrt(screen) below 0, where screen covers the floor (kFloorScreenRatio times it
+// squared) and the rounding of a float v, some 16 units in the last place of |edge| * |longest|
+// for a crossing near the triangle (kEdgeValueRoundingSquared times |longest|^2).
+constexpr float kFloorScreenRatio = 2.5f;
+constexpr float kEdgeValueRoundingSquared = 0x1p-37f;
+
+namespace {
+
+// The screen's squared width per unit of edge length, for a crossing whose largest coordinate
+// squared is largestSquare, at squared distance q, in a triangle whose longest edge has squared
+// length longest2. Written once for the scalar kernel (T = float) and the lanes.
+template <class T>
+T FloorScreenSquared(T largestSquare, T q, T longest2) {
+  return T(kFloorScreenRatio) * (T(kRoundingSquared) * (largestSquare + q)) +
+         T(kEdgeValueRoundingSquared) * longest2;
+}
+
+}  // namespace
 
 struct TriangleHit {
   float q;       // squared distance from the start point to the crossing
@@ -84,6 +106,9 @@ float SpatialEdgeTolerance(float edge2, float longest2);
 
 // Whether the triangle's shortest edge is short: a sliver.
 bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c);
+
+// Whether the triangle is thin: its normal comes from double precision.
+bool IsThinTriangle(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
 struct NearestHit {

@@ -4,14 +4,21 @@
 // for operation, so sums keep their order ((x + y) + z) and every rejection is the same
 // comparison, NaN included. The loads are unaligned ones, which cost nothing more on the aligned
 // batches that the commands make.
-// The lanes decide every triangle themselves, slivers and thin ones included, but for the two
-// whose normal's squared length overflows (edges beyond about 1e19), whose normal the scalar
-// kernel scales first: a triangle whose own normal overflows, and a sliver whose sliver normal
-// does. Those go to RayTriangleTest lane by lane (LanesOneByOne).
-// A lane the scalar kernel would have rejected still runs the arithmetic, kept from dividing by
-// 0 and from multiplying by a t out of range; with coordinates of finite but enormous size
-// (beyond about 1e18) an overflow there may still meet a 0 and raise an invalid-operation flag
-// that the scalar kernel does not.
+// A lane the scalar kernel would have rejected still runs the arithmetic, so the lanes keep
+// every value from overflowing where the scalar kernel would have stopped: a lane whose den is 0
+// divides by 1, one whose t is out of range goes on with t = 0, a lane that is no candidate
+// measures its edges at a rather than at its crossing, and the lanes take on only edges shorter
+// than 2^60 and a segment whose start and vector lie within 2^60 of 0. With those, no value of a
+// lane overflows to infinity in a step that the scalar kernel does not run too, so none meets a
+// 0 or another infinity and raises an invalid operation that the scalar kernel does not.
+// The lanes decide slivers themselves (their own normal, its crossing, and every crossing that
+// no edge's line leaves near enough to lie within the rounding floor). RayTriangleTest itself
+// judges, lane by lane, what the lanes leave to it: the triangles whose squared normal length
+// overflows and the slivers whose own normal's does (edges beyond about 1e19), whose normal it
+// scales first; the thin ones, whose true normal it forms in double precision; those with an
+// edge of 2^60 or more (or not a number); all of a batch whose segment lies beyond 2^60; and the
+// crossings that need measuring in double precision against the floor and the margin
+// (SpatialInside).
 #pragma once
 
 #include "picking/lanes.h"
@@ -20,6 +27,10 @@
 namespace {
 
 constexpr float kInfiniteLength = __builtin_inff();
+constexpr float kLargestFloat = 3.40282347e38f;
+// The lanes' own range (above): squared edges below 2^120, segments within 2^60 of 0.
+constexpr float kLaneEdgeSquaredLimit = 0x1p120f;
+constexpr float kLaneSegmentLimit = 0x1p60f;
 
 template <class F>
 Lanes3<F> VertexA(const TriangleBatch& batch, int first) {
@@ -57,32 +68,11 @@ MaskOf<F> IsShortEdge(F edge2, F longest2) {
   return edge2 * kShortEdgeRatioSquared < longest2;
 }
 
-// Whether an edge leaves h within the rounding floor of its line, or inside by HitEpsilon.
+// Whether an edge leaves h inside by HitEpsilon, or near enough its line that h may lie within
+// the rounding floor of the triangle (RayTriangleTest's NearEdgeLine).
 template <class F>
-MaskOf<F> NearEdgeLine(F v, F edge2, F rounding2) {
-  return (v >= -HitEpsilon) | (v * v <= rounding2 * edge2);
-}
-
-// The squared distance from h to the segment p -> q, its end points included; a lane whose
-// edge has no positive length divides by 1 and measures from p.
-template <class F>
-F SegmentDistanceSquared(const Lanes3<F>& p, const Lanes3<F>& q, const Lanes3<F>& h) {
-  const Lanes3<F> edge = Sub(q, p);
-  const Lanes3<F> toH = Sub(h, p);
-  const F edge2 = Dot(edge, edge);
-  const MaskOf<F> positive = edge2 > 0.0f;
-  F along = OnlyWhere(positive, Dot(toH, edge) / Select(positive, edge2, F(1.0f)));
-  along = Select(along < 0.0f, F(0.0f), Select(along > 1.0f, F(1.0f), along));
-  const Lanes3<F> off = {toH.x - along * edge.x, toH.y - along * edge.y, toH.z - along * edge.z};
-  return Dot(off, off);
-}
-
-// SpatialEdgeTolerance: HitEpsilon, or less for a short edge; a lane whose edge is not short
-// divides by 1 (its longest2 may be 0).
-template <class F>
-F EdgeTolerance(F edge2, F longest2, MaskOf<F> isShort) {
-  const F capped = F(kShortEdgeBand) * Sqrt(edge2 / Select(isShort, longest2, F(1.0f)));
-  return Select(isShort & (capped < HitEpsilon), capped, F(HitEpsilon));
+MaskOf<F> NearEdgeLine(F v, F edge2, F screen2) {
+  return (v >= -HitEpsilon) | (v * v <= Min(screen2, F(kLargestFloat)) * edge2);
 }
 
 // The squared lengths of a triangle's edges and which of them are short.
@@ -105,57 +95,26 @@ LaneEdges<F> EdgesOf(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c)
   return edges;
 }
 
-// A sliver's short edge by its capped band, and its crossing within the extent of its longest
-// edge, the first of ab, bc and ca of squared length longest2: the lanes either puts outside.
-template <class F>
-MaskOf<F> SliverCapRejects(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
-                           const LaneEdges<F>& e, F ab, F bc, F ca, const Lanes3<F>& h) {
-  const MaskOf<F> beyondShortEdge =
-      ((e.abShort & (ab < -EdgeTolerance(e.ab2, e.longest2, e.abShort))) |
-       (e.bcShort & (bc < -EdgeTolerance(e.bc2, e.longest2, e.bcShort)))) |
-      (e.caShort & (ca < -EdgeTolerance(e.ca2, e.longest2, e.caShort)));
-  const MaskOf<F> abLongest = e.ab2 == e.longest2;
-  const MaskOf<F> bcLongest = e.bc2 == e.longest2;
-  const Lanes3<F> p = Select(abLongest, a, Select(bcLongest, b, c));
-  const Lanes3<F> q = Select(abLongest, b, Select(bcLongest, c, a));
-  const F along = Dot(Sub(h, p), Sub(q, p));
-  const MaskOf<F> pastEnds = (along < -kShortEdgeBand) | (along > e.longest2 + F(kShortEdgeBand));
-  return beyondShortEdge | pastEnds;
-}
-
-// The candidates whose crossing h lies inside the triangle by the scalar kernel's rule, all in
-// the lanes: a crossing inside every edge of a triangle neither sliver nor thin at once; any
-// other that no edge line leaves farther than the rounding floor when it lies within that floor
-// of the triangle, or, inside the band of every edge and, for a sliver, within its capped band
-// and its longest edge's extent, within the margin.
+// The candidates whose crossing h lies inside a triangle that is no sliver, by every edge (no
+// thin one is a candidate); and in *undecided, the others that RayTriangleTest must measure, lane
+// by lane: those that every edge's line leaves near enough to lie within the rounding floor. The
+// rest lie outside.
 template <class F>
 MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
                         const LaneEdges<F>& e, MaskOf<F> sliver, const Lanes3<F>& normal,
-                        const Lanes3<F>& h, F q, MaskOf<F> candidates) {
+                        const Lanes3<F>& h, F q, MaskOf<F> candidates, MaskOf<F>* undecided) {
   const F ab = SpatialEdgeValue(a, b, normal, h);
   const F bc = SpatialEdgeValue(b, c, normal, h);
   const F ca = SpatialEdgeValue(c, a, normal, h);
   const MaskOf<F> allInside = ((ab >= 0.0f) & (bc >= 0.0f)) & (ca >= 0.0f);
-  MaskOf<F> inside = AndNot(candidates & allInside, sliver);
-  if (Any(inside)) {  // a thin triangle's normal may be tilted: its crossing is measured
-    const Lanes3<F> n = Cross(Sub(b, a), Sub(c, a));
-    inside = AndNot(inside, Dot(n, n) < F(kThinRatioSquared) * e.ab2 * e.ca2);
-  }
-  const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
+  const MaskOf<F> inside = AndNot(candidates & allInside, sliver);
   const F scale = Max(Max(Abs(h.x), Abs(h.y)), Abs(h.z));
-  const F rounding2 = F(kRoundingSquared) * (scale * scale + q);
-  // Most crossings outside an edge lie far beyond its line: only the others are measured.
-  const MaskOf<F> measured =
-      AndNot(candidates, inside) &
-      ((NearEdgeLine(ab, e.ab2, rounding2) & NearEdgeLine(bc, e.bc2, rounding2)) &
-       NearEdgeLine(ca, e.ca2, rounding2));
-  if (!Any(measured)) return inside;
-  const F nearest2 = Min(Min(SegmentDistanceSquared(a, b, h), SegmentDistanceSquared(b, c, h)),
-                         SegmentDistanceSquared(c, a, h));
-  const MaskOf<F> withinFloor = nearest2 <= rounding2;
-  const MaskOf<F> withinMargin = nearest2 <= F(kMarginRatioSquared) * e.longest2;
-  const MaskOf<F> rejected = outside | (sliver & SliverCapRejects(a, b, c, e, ab, bc, ca, h));
-  return inside | (measured & (withinFloor | AndNot(withinMargin, rejected)));
+  const F screen2 = FloorScreenSquared(scale * scale, q, e.longest2);
+  const MaskOf<F> nearEveryLine =
+      (NearEdgeLine(ab, e.ab2, screen2) & NearEdgeLine(bc, e.bc2, screen2)) &
+      NearEdgeLine(ca, e.ca2, screen2);
+  *undecided = AndNot(candidates, inside) & nearEveryLine;
+  return inside;
 }
 
 // RayTriangleTest on the lanes given as bits, lane first in bit 0, one by one: the rare ones that
@@ -203,14 +162,38 @@ MaskOf<F> HorizontalOutside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3
          HorizontalEdgeRejects(c, a, side, h);
 }
 
-// The lanes whose crossing h lies outside the triangle's projected edges, from the vertices
-// loaded anew.
+// The vertices of the lanes, loaded anew, and the crossing where the inside tests measure it:
+// in the lanes that are no candidates at a, whose edge values then stay within the edges' own
+// size however far their crossing lay, and in the lanes beyond the lanes' range (extreme) with
+// all three vertices at 0.
 template <class F>
-MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h) {
-  const Lanes3<F> a = VertexA<F>(batch, first);
-  const Lanes3<F> b = VertexB<F>(batch, first);
-  const Lanes3<F> c = VertexC<F>(batch, first);
-  return HorizontalOutside(a, b, c, Sub(b, a), Sub(c, a), h);
+struct InsideTestLanes {
+  Lanes3<F> a, b, c, h;
+};
+
+template <class F>
+InsideTestLanes<F> LoadForInsideTest(const TriangleBatch& batch, int first, const Lanes3<F>& h,
+                                     MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
+  InsideTestLanes<F> lanes = {VertexA<F>(batch, first), VertexB<F>(batch, first),
+                              VertexC<F>(batch, first), h};
+  if (anyExtreme) {
+    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
+    lanes.a = Select(ordinary, lanes.a, zero);
+    lanes.b = Select(ordinary, lanes.b, zero);
+    lanes.c = Select(ordinary, lanes.c, zero);
+  }
+  lanes.h = Select(candidates, h, lanes.a);
+  return lanes;
+}
+
+// The lanes whose crossing h lies outside the triangle's projected edges.
+template <class F>
+MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h,
+                            MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
+  const InsideTestLanes<F> lanes =
+      LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+  return HorizontalOutside(lanes.a, lanes.b, lanes.c, Sub(lanes.b, lanes.a), Sub(lanes.c, lanes.a),
+                           lanes.h);
 }
 
 // Where the segment s -> s + d crosses the plane through a of the given normal, as the cheap
@@ -220,8 +203,7 @@ MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<
 // and a lane out of range goes on with t = 0. Both are rejected anyway.
 template <class F>
 struct LaneCrossing {
-  F t;                // 0 in a lane out of range
-  Lanes3<F> step;     // t * d
+  Lanes3<F> step;     // t * d, 0 in a lane out of range
   F q;                // the squared distance from s
   MaskOf<F> crosses;  // not parallel, t within [0, 1], q > 0 (false for a NaN q)
 };
@@ -238,9 +220,9 @@ __attribute__((always_inline)) inline LaneCrossing<F> PlaneCrossing(const Lanes3
   if (Any(zeroDen)) divisor = den + OnlyWhere(zeroDen, F(1.0f));
   const F t = Dot(Sub(a, s), normal) / divisor;
   const MaskOf<F> outOfRange = (t < 0.0f) | (t > 1.0f);
+  const F tOnSegment = ZeroWhere(outOfRange, t);
   LaneCrossing<F> crossing;
-  crossing.t = ZeroWhere(outOfRange, t);
-  crossing.step = {crossing.t * d.x, crossing.t * d.y, crossing.t * d.z};
+  crossing.step = {tOnSegment * d.x, tOnSegment * d.y, tOnSegment * d.z};
   F q = crossing.step.x * crossing.step.x;
   q = q + crossing.step.y * crossing.step.y;
   q = q + crossing.step.z * crossing.step.z;
@@ -260,26 +242,29 @@ void StoreHits(BatchHits* hits, int first, F q, F bound, const Lanes3<F>& normal
   Store(hits->planeD + first, -Dot(normal, a));
 }
 
-// The candidates hit in space, from the vertices loaded anew; in *undecided the slivers left to
-// RayTriangleTest. Out of line: few batches come this far.
+// The candidates hit in space, and in *undecided those left to RayTriangleTest. Out of line: few
+// batches come this far.
 //
 // A sliver's float cross product has lost its short edge to rounding: its crossing is found again
 // on the plane of its own normal, (q - p) x (r - q) for its short edge p -> q and third vertex r,
-// and its hit stored anew. The one case left to RayTriangleTest is a sliver whose own normal's
-// squared length overflows (edges beyond about 1e19), whose normal is scaled first, lane by lane.
+// and its hit stored anew. A sliver whose own normal's squared length overflows is left to
+// RayTriangleTest, which scales it first.
 template <class F>
 __attribute__((noinline)) MaskOf<F> SpatialHit(const Vec3f& start, const Vec3f& segment,
                                                const TriangleBatch& batch, int first,
-                                               Lanes3<F> normal, F t, F q, MaskOf<F> candidates,
-                                               float best, BatchHits* hits, MaskOf<F>* undecided) {
-  const Lanes3<F> a = VertexA<F>(batch, first);
-  const Lanes3<F> b = VertexB<F>(batch, first);
-  const Lanes3<F> c = VertexC<F>(batch, first);
-  const Lanes3<F> s = Broadcast<F>(start);
-  const Lanes3<F> d = Broadcast<F>(segment);
+                                               Lanes3<F> normal, const Lanes3<F>& h, F q,
+                                               MaskOf<F> candidates, MaskOf<F> ordinary,
+                                               bool anyExtreme, float best, BatchHits* hits,
+                                               MaskOf<F>* undecided) {
+  InsideTestLanes<F> lanes = LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+  const Lanes3<F>& a = lanes.a;
+  const Lanes3<F>& b = lanes.b;
+  const Lanes3<F>& c = lanes.c;
   const LaneEdges<F> e = EdgesOf(a, b, c);
   const MaskOf<F> sliver = candidates & ((e.abShort | e.bcShort) | e.caShort);
   if (Any(sliver)) {
+    const Lanes3<F> s = Broadcast<F>(start);
+    const Lanes3<F> d = Broadcast<F>(segment);
     const Lanes3<F> p = Select(e.abShort, a, Select(e.bcShort, b, c));
     const Lanes3<F> q2 = Select(e.abShort, b, Select(e.bcShort, c, a));
     const Lanes3<F> r = Select(e.abShort, c, Select(e.bcShort, a, b));
@@ -291,15 +276,18 @@ __attribute__((noinline)) MaskOf<F> SpatialHit(const Vec3f& start, const Vec3f& 
     const LaneCrossing<F> again = PlaneCrossing(s, d, a, own);
     const F bound = Max(q, again.q);
     const MaskOf<F> kept = AndNot(again.crosses, bound > best);
-    *undecided = *undecided | huge;
     candidates = AndNot(AndNot(candidates, AndNot(sliver, kept)), huge);
     normal = Select(sliver, own, normal);
-    t = Select(sliver, again.t, t);
     q = Select(sliver, again.q, q);
+    const Lanes3<F> crossing = {s.x + again.step.x, s.y + again.step.y, s.z + again.step.z};
+    lanes.h = Select(sliver & candidates, crossing, lanes.h);
     StoreHits(hits, first, q, Select(sliver, bound, q), normal, a);
+    const MaskOf<F> inside =
+        SpatialInside(a, b, c, e, sliver, normal, lanes.h, q, candidates, undecided);
+    *undecided = *undecided | huge;
+    return inside;
   }
-  const Lanes3<F> h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
-  return SpatialInside(a, b, c, e, sliver, normal, h, q, candidates);
+  return SpatialInside(a, b, c, e, sliver, normal, lanes.h, q, candidates, undecided);
 }
 
 // Lanes first to first + F::kWidth - 1 of the batch; the lanes hit as bits, lane first in bit 0.
@@ -308,43 +296,76 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
                                                         const TriangleBatch& batch, int first,
                                                         InsideTest form, float best,
                                                         BatchHits* hits) {
-  const Lanes3<F> a = VertexA<F>(batch, first);
-  const Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
-  const Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
+  Lanes3<F> a = VertexA<F>(batch, first);
+  Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
+  Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
+  F ab2 = Dot(e1, e1);
+  F ca2 = Dot(e2, e2);
+  // Lanes beyond the lanes' range go on as a triangle at 0, which nothing hits.
+  const MaskOf<F> ordinary = (ab2 < kLaneEdgeSquaredLimit) & (ca2 < kLaneEdgeSquaredLimit);
+  const unsigned extreme = LaneBits(ordinary) ^ ((1u << F::kWidth) - 1);
+  if (extreme != 0) {
+    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
+    a = Select(ordinary, a, zero);
+    e1 = Select(ordinary, e1, zero);
+    e2 = Select(ordinary, e2, zero);
+    ab2 = OnlyWhere(ordinary, ab2);
+    ca2 = OnlyWhere(ordinary, ca2);
+  }
   const Lanes3<F> n = Cross(e1, e2);
-  const F rawLength = Sqrt(Dot(n, n));
+  const F n2 = Dot(n, n);
+  const F rawLength = Sqrt(n2);
   const F length = OneWhereZero(rawLength);
   const Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
 
   const Lanes3<F> s = Broadcast<F>(start);
   const Lanes3<F> d = Broadcast<F>(segment);
   const LaneCrossing<F> crossing = PlaneCrossing(s, d, a, normal);
-  const MaskOf<F> candidates = AndNot(crossing.crosses, crossing.q > best);
-  // A triangle whose squared normal length overflows is left to RayTriangleTest in space: its
-  // normal is scaled first, lane by lane.
+  const F q = crossing.q;
+  MaskOf<F> candidates = AndNot(crossing.crosses, q > best);
+  // Left to RayTriangleTest: the lanes beyond the lanes' range, and in space the triangles whose
+  // squared normal length overflows and the thin ones, whose true normal it forms in double
+  // precision (the same thin test, with no squared length beyond the range to cap).
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  const MaskOf<F> huge = rawLength == F(kInfiniteLength);
+  unsigned rare = extreme;
+  if (spatial) {
+    const MaskOf<F> huge = rawLength == F(kInfiniteLength);
+    const MaskOf<F> thin = n2 < F(kThinRatioSquared) * ab2 * ca2;
+    const MaskOf<F> toScalar = huge | thin;
+    candidates = AndNot(candidates, toScalar);
+    rare |= LaneBits(toScalar);
+  }
   if (!Any(candidates)) {  // the inside test only when it can matter
-    if (!spatial || !Any(huge)) return 0;
-    return LanesOneByOne(start, segment, batch, first, form, best, LaneBits(huge), hits);
+    if (rare == 0) return 0;
+    return LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
   }
 
   // The results go out before the inside test, which then loads the vertices again: hits may
   // alias the batch, so the compiler cannot hold them from the first loads, which in the 32-bit
   // build (eight vector registers) stored them all to the stack for every batch, while few
   // batches come this far.
-  StoreHits(hits, first, crossing.q, crossing.q, normal, VertexA<F>(batch, first));
-  if (!spatial) {
-    const Lanes3<F> h = {s.x + crossing.step.x, s.y + crossing.step.y, s.z + crossing.step.z};
-    return LaneBits(AndNot(candidates, HorizontalOutside(batch, first, h)));
+  StoreHits(hits, first, q, q, normal, VertexA<F>(batch, first));
+  const Lanes3<F> h = {s.x + crossing.step.x, s.y + crossing.step.y, s.z + crossing.step.z};
+  unsigned hit = 0;
+  if (spatial) {
+    MaskOf<F> undecided;
+    hit = LaneBits(SpatialHit(start, segment, batch, first, normal, h, q, candidates, ordinary,
+                              extreme != 0, best, hits, &undecided));
+    rare |= LaneBits(undecided);
+  } else {
+    hit = LaneBits(
+        AndNot(candidates, HorizontalOutside(batch, first, h, candidates, ordinary, extreme != 0)));
   }
-  MaskOf<F> undecided = huge;
-  const MaskOf<F> inside = SpatialHit(start, segment, batch, first, normal, crossing.t, crossing.q,
-                                      candidates, best, hits, &undecided);
-  const unsigned hit = LaneBits(inside);
-  const unsigned rare = LaneBits(undecided);
   if (rare == 0) return hit;
   return hit | LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
+}
+
+// Whether the lanes take on a segment: its start and vector within 2^60 of 0, not a number none.
+inline bool SegmentInLaneRange(const Vec3f& start, const Vec3f& segment) {
+  const float limit = kLaneSegmentLimit;
+  return (__builtin_fabsf(start.x) < limit) & (__builtin_fabsf(start.y) < limit) &
+         (__builtin_fabsf(start.z) < limit) & (__builtin_fabsf(segment.x) < limit) &
+         (__builtin_fabsf(segment.y) < limit) & (__builtin_fabsf(segment.z) < limit);
 }
 
 // The lanes of the whole batch hit, as bits, lane 0 in bit 0: F::kWidth lanes at a time. Always
@@ -357,6 +378,9 @@ __attribute__((always_inline)) inline unsigned BatchLanesHit(const Vec3f& start,
                                                              InsideTest form, float best,
                                                              BatchHits* hits) {
   static_assert(kBatchWidth % F::kWidth == 0, "a batch is whole groups of lanes");
+  if (!SegmentInLaneRange(start, segment)) {  // the batch's own lanes, none of its padding
+    return LanesOneByOne(start, segment, batch, 0, form, best, (1u << batch.count) - 1, hits);
+  }
   unsigned hit = 0;
   for (int first = 0; first < kBatchWidth; first += F::kWidth) {
     hit |= LanesHit<F>(start, segment, batch, first, form, best, hits) << first;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -350,27 +351,175 @@ TEST(VectorKernels, RaiseNoInvalidOrDivideByZeroThatTheScalarKernelDoesNot) {
   }
 }
 
-// The same batches with the two exceptions unmasked, as a program may run: a trap would end
-// the test program.
-TEST(VectorKernels, RunWithInvalidAndDivideByZeroUnmasked) {
-  const std::vector<std::vector<Triangle>> batches = FiniteBatches();
+// A batch and a segment between two finite points, whose vector end - start may overflow.
+struct ExtremeCase {
+  std::vector<Triangle> lanes;
+  Vec3f start, end;
+};
+
+Vec3f Minus(const Vec3f& p, const Vec3f& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
+
+// Any finite float: every exponent, and often near the largest.
+float AnyFiniteFloat(Random* random) {
+  const auto kind = NextBits(random) % 4;
+  if (kind == 1) return UniformFloat(random, -1, 1) * std::numeric_limits<float>::max();
+  if (kind == 2) return UniformFloat(random, -1, 1) * 1e38f;
+  for (;;) {
+    const float value = AnyFloat(random);
+    if (std::isfinite(value)) return value;
+  }
+}
+
+// Finite inputs up to the largest float: the segment from corner to corner of the float range
+// across a plain triangle, a triangle with corners at 1e38 and a needle 2e38 long crossed near
+// the origin, small triangles near the largest coordinates, and random ones of any finite size;
+// each batch beside a plain triangle and zero padding, or full of random ones.
+std::vector<ExtremeCase> ExtremeCases() {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  const Triangle plain = {{-1, -1, 0.5f}, {1, -0.5f, 0}, {0, 1, -0.5f}};
+  const Triangle corners1e38 = {{-1e38f, -1e38f, 0}, {1e38f, -1e38f, 0}, {-1e38f, 1e38f, 0}};
+  const Triangle needle2e38 = {{-1e38f, -0.7e38f, -0.5e38f},
+                               {1e38f, 0.7e38f, 0.5e38f},
+                               {0.1e38f, 0.07e38f, 0.05e38f + 1e30f}};
+  const Triangle nearLargest = {
+      {kMax, kMax, 0}, {kMax, 0.999f * kMax, 1e30f}, {0.999f * kMax, kMax, -1e30f}};
+  const Triangle farSmall = {
+      {1e30f, 1e30f, 0}, {1e30f + 1e24f, 1e30f, 0}, {1e30f, 1e30f + 1e24f, 0}};
+  std::vector<ExtremeCase> cases;
+  for (const Triangle& t : {plain, corners1e38, needle2e38, nearLargest, farSmall}) {
+    for (const std::vector<Triangle>& lanes :
+         {std::vector<Triangle>{t}, std::vector<Triangle>{plain, t, plain}}) {
+      cases.push_back({lanes, {-kMax, -kMax, -kMax}, {kMax, kMax, kMax}});
+      cases.push_back({lanes, {0, 0, -10}, {0, 0, 10}});
+      cases.push_back({lanes, {0.25f, 0.25f, -kMax}, {0.25f, 0.25f, kMax}});
+      cases.push_back({lanes, {1e38f, 1e38f, -1e38f}, {-1e38f, -1e38f, 1e38f}});
+    }
+  }
+  Random random = {0xE87E};
+  for (int i = 0; i < 6000; ++i) {
+    const auto point = [&] {
+      const float x = AnyFiniteFloat(&random);
+      const float y = AnyFiniteFloat(&random);
+      const float z = AnyFiniteFloat(&random);
+      return Vec3f{x, y, z};
+    };
+    // A fifth of the triangles anywhere, the others 2^-40 to 2^62 across anywhere.
+    const auto triangle = [&]() -> Triangle {
+      if (NextBits(&random) % 5 == 0) return {point(), point(), point()};
+      const Vec3f centre = point();
+      const float size = std::ldexp(1.0f, int(NextBits(&random) % 103) - 40);
+      const auto corner = [&] {
+        const Vec3f u = UniformPoint(&random, -size, size);
+        return Vec3f{centre.x + u.x, centre.y + u.y, centre.z + u.z};
+      };
+      const Vec3f a = corner();
+      const Vec3f b = corner();
+      return {a, b, corner()};
+    };
+    ExtremeCase c;
+    const int count = 1 + int(NextBits(&random) % kBatchWidth);
+    for (int lane = 0; lane < count; ++lane) c.lanes.push_back(triangle());
+    const Triangle& aim = c.lanes[0];
+    const auto kind = NextBits(&random) % 3;
+    c.start = kind == 0 ? point() : kind == 1 ? Vec3f{UniformFloat(&random, -10, 10), 1, 2} : aim.a;
+    c.end = i % 3 == 0 ? point() : kind == 2 ? aim.b : Minus({0, 0, 0}, c.start);
+    if (kind == 2) {  // from near one corner to near another, across the triangle's plane
+      c.start = {c.start.x * 1.01f + aim.c.x * -0.01f, c.start.y, c.start.z * 0.99f};
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TriangleBatch BatchOf(const std::vector<Triangle>& lanes) {
+  TriangleBatch batch = {};
+  for (size_t lane = 0; lane < lanes.size(); ++lane) {
+    AddToBatch(&batch, int(lane), lanes[lane].a, lanes[lane].b, lanes[lane].c);
+  }
+  return batch;
+}
+
+// On finite inputs up to the largest float, no vector kernel raises an invalid operation or a
+// division by zero that the scalar kernel, on the batch's own triangles, does not raise too; and
+// a full batch's lanes keep the scalar bits.
+TEST(VectorKernels, RaiseOnExtremeFiniteInputsNothingTheScalarKernelDoesNot) {
   const unsigned saved = _mm_getcsr();
+  int scalarQuiet = 0, scalarRaised = 0;
+  for (const ExtremeCase& c : ExtremeCases()) {
+    const TriangleBatch batch = BatchOf(c.lanes);
+    const Probe probe = {c.start, Minus(c.end, c.start), kOpenBest};
+    for (InsideTest form : kForms) {
+      const unsigned scalar = InvalidOrDivideByZeroRaisedBy([&] {
+        for (const Triangle& t : c.lanes) {
+          TriangleHit hit;
+          RayTriangleTest(probe.start, probe.segment, t.a, t.b, t.c, form, probe.best, &hit);
+        }
+      });
+      _mm_setcsr(saved);
+      ++(scalar == 0 ? scalarQuiet : scalarRaised);
+      for (const VectorKernel& kernel : VectorKernels()) {
+        const unsigned wide = InvalidOrDivideByZeroRaisedBy([&] {
+          BatchHits hits;
+          kernel.test(probe.start, probe.segment, batch, form, probe.best, &hits);
+        });
+        _mm_setcsr(saved);
+        ASSERT_EQ(wide & ~scalar, 0u) << kernel.name << " " << FormName(form) << " start "
+                                      << c.start.x << " " << c.start.y << " " << c.start.z;
+      }
+    }
+    if (c.lanes.size() == size_t(kBatchWidth)) {
+      Triangle lanes[kBatchWidth];
+      for (int lane = 0; lane < kBatchWidth; ++lane) lanes[lane] = c.lanes[size_t(lane)];
+      for (InsideTest form : kForms) {
+        ExpectLanesMatchScalar(probe, lanes, form, "extreme");
+        _mm_setcsr(saved);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  std::printf("scalar kernel quiet %d, raised %d\n", scalarQuiet, scalarRaised);
+  EXPECT_GT(scalarQuiet, 4000);
+}
+
+// The batches that the intersections make and the extreme ones on which the scalar kernel
+// raises nothing, with the two exceptions unmasked, as a program may run: a trap would end the
+// test program.
+TEST(VectorKernels, RunWithInvalidAndDivideByZeroUnmasked) {
+  std::vector<ExtremeCase> cases;
+  for (const std::vector<Triangle>& lanes : FiniteBatches()) {
+    for (const Probe& probe : kFiniteProbes) {
+      cases.push_back({lanes,
+                       probe.start,
+                       {probe.start.x + probe.segment.x, probe.start.y + probe.segment.y,
+                        probe.start.z + probe.segment.z}});
+    }
+  }
+  const size_t finite = cases.size();
+  const unsigned saved = _mm_getcsr();
+  for (const ExtremeCase& c : ExtremeCases()) {
+    const unsigned scalar = InvalidOrDivideByZeroRaisedBy([&] {
+      for (InsideTest form : kForms) {
+        for (const Triangle& t : c.lanes) {
+          TriangleHit hit;
+          RayTriangleTest(c.start, Minus(c.end, c.start), t.a, t.b, t.c, form, kOpenBest, &hit);
+        }
+      }
+    });
+    if (scalar == 0) cases.push_back(c);
+  }
+  _mm_setcsr(saved);
+  ASSERT_GT(cases.size(), finite + 2000);
   for (const VectorKernel& kernel : VectorKernels()) {
     int hits = 0;
     _mm_setcsr((saved & ~unsigned(_MM_EXCEPT_MASK)) &
                ~unsigned(_MM_MASK_INVALID | _MM_MASK_DIV_ZERO));
-    for (const std::vector<Triangle>& lanes : batches) {
-      TriangleBatch batch = {};
-      for (size_t lane = 0; lane < lanes.size(); ++lane) {
-        AddToBatch(&batch, int(lane), lanes[lane].a, lanes[lane].b, lanes[lane].c);
-      }
-      for (const Probe& probe : kFiniteProbes) {
-        for (InsideTest form : kForms) {
-          BatchHits found;
-          hits += __builtin_popcount(
-              kernel.test(probe.start, probe.segment, batch, form, probe.best, &found) &
-              ((1u << batch.count) - 1));
-        }
+    for (const ExtremeCase& c : cases) {
+      const TriangleBatch batch = BatchOf(c.lanes);
+      for (InsideTest form : kForms) {
+        BatchHits found;
+        hits += __builtin_popcount(
+            kernel.test(c.start, Minus(c.end, c.start), batch, form, kOpenBest, &found) &
+            ((1u << batch.count) - 1));
       }
     }
     _mm_setcsr(saved);
@@ -505,7 +654,7 @@ std::vector<Triangle> FanPiece(Random* random, bool fromRim, int count, Probe* p
   const Vec3f apex = fromRim ? rim(0) : centre;
   std::vector<Triangle> piece;
   for (int k = 0; k < count; ++k) piece.push_back({apex, rim(skip + k + 1), rim(skip + k + 2)});
-  const Triangle& aim = piece[NextBits(random) % piece.size()];
+  const Triangle& aim = piece[size_t(NextBits(random) % piece.size())];
   const float s = UniformFloat(random, 0.05f, 0.95f);
   const float t = NextBits(random) % 2 == 0 ? 0.0f : UniformFloat(random, 0, 1 - s);
   const Vec3f target = {aim.a.x + s * (aim.c.x - aim.a.x) + t * (aim.b.x - aim.a.x),
@@ -538,7 +687,8 @@ TEST(BatchedNearestHit, SliversAndThinTrianglesAmongPlainOnesKeepTheSequentialHi
                                             : AimedAtThinTrianglesPlane(&random);
       soup.push_back({s.a, s.b, s.c});
     }
-    for (size_t i = soup.size(); i > 1; --i) std::swap(soup[i - 1], soup[NextBits(&random) % i]);
+    for (size_t i = soup.size(); i > 1; --i)
+      std::swap(soup[i - 1], soup[size_t(NextBits(&random) % i)]);
     ExpectEveryKernelMatchesSequential(probe, soup, "round " + std::to_string(round));
     if (HasFailure()) return;
     hit += SequentialSearch(probe, soup, InsideTest::SpatialEdgeTest).polyNumber != 0;

@@ -85,6 +85,25 @@ constexpr Triangle kModelNeedle = {{4.0400066f, 0.20907469f, -7.1705213f},
 constexpr Triangle kTiltedNeedle = {{-0x1.6af186p-1f, 0x1.55da56p+1f, -0x1.7a4a06p-1f},
                                     {-0x1.8337a2p-5f, 0x1.089746p+1f, -0x1.2d00f6p-2f},
                                     {-0x1.8325p-2f, 0x1.2f38cep+1f, -0x1.08654p-1f}};
+// The thin filler of a T-junction: a box of half-size 1 at the origin, turned, whose top face is
+// split at a vertex lying 1e-5 of the diagonal's length off it, the gap closed by this triangle.
+// Its float cross product tilts its plane off the triangle; on its true plane (D = -1, the face's)
+// a segment into the box crosses it 0.2152 from its start.
+constexpr Triangle kTJunctionFiller = {{0.108046301f, -0.648917079f, -1.60225856f},
+                                       {1.18306065f, -0.759672582f, 1.01156569f},
+                                       {0.647876799f, -0.704556167f, -0.289645016f}};
+// A sliver whose short edge ab (1e-4) meets its long edges at wide angles, in no coordinate
+// plane: its normal comes from (b - a) x (c - b) in float, whose bits (c - a) in place of
+// (c - b) would change.
+constexpr Triangle kTurnedSliver = {{-0x1.e862b8p-2f, -0x1.df951cp-1f, 0x1.56cb4p-1f},
+                                    {-0x1.e87792p-2f, -0x1.df9dc2p-1f, 0x1.56c44cp-1f},
+                                    {0x1.5dfd48p-2f, 0x1.d1e76p-2f, 0x1.72574p-5f}};
+// A sliver whose short edge bc (1e-4) lies opposite a, so that it is thin (its angle at a is
+// 1e-4) as well: its normal is the true one from double precision, not the float one of its
+// short edge.
+constexpr Triangle kThinTurnedSliver = {{0x1.c6452p-4f, 0x1.980984p-1f, -0x1.e5079p-1f},
+                                        {-0x1.2c7a28p-2f, 0x1.d9131p-3f, 0x1.92108p-2f},
+                                        {-0x1.2c8f84p-2f, 0x1.d91e2ap-3f, 0x1.922262p-2f}};
 // Right triangles in y = 0 with legs of 2^-13, 2^-27 and 2^-33 (about 1e-4, 1e-8 and 1e-10) (their
 // squared normals are exact, subnormal for the last): N = (0, -1, 0), D = 0. Their bands reached
 // HitEpsilon / leg beyond their edges: 8e-3, 134 and 8600 units.
@@ -93,6 +112,10 @@ constexpr Triangle kTiny27 = {{0, 0, 0}, {0x1p-27f, 0, 0}, {0, 0, 0x1p-27f}};
 constexpr Triangle kTiny33 = {{0, 0, 0}, {0x1p-33f, 0, 0}, {0, 0, 0x1p-33f}};
 // Legs of 2^34: the squared normal length, 2^136, overflows, which left it the zero normal.
 constexpr Triangle kHuge = {{0, 0, 0}, {0x1p34f, 0, 0}, {0, 0, 0x1p34f}};
+// Legs of 2^64, past 1.8e19: the cross product itself overflows, not only its squared length.
+constexpr Triangle kHugerThanItsCrossProduct = {{0, 0, 0}, {0x1p64f, 0, 0}, {0, 0, 0x1p64f}};
+// Corners at 1e38: its squared edge lengths overflow, and its edge values would in float.
+constexpr Triangle kCornersAt1e38 = {{-1e38f, -1e38f, 0}, {1e38f, -1e38f, 0}, {-1e38f, 1e38f, 0}};
 // A huge sliver: ab 2^56 long, bc 2^45 (a 2048th of it). Its squared normal, 2^202, overflows in
 // its short edge's product as well, which left its sliver normal 0: N = (0, -1, 0), D = 0.
 constexpr Triangle kHugeSliver = {{0, 0, 0}, {0x1p56f, 0, 0}, {0x1p56f, 0, 0x1p45f}};
@@ -256,6 +279,26 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
     Miss("tilted_needle_inside_its_edges_off_the_needle",
          {0x1.263a06p-2f, 0x1.95da56p+1f, -0x1.3dcb76p-3f},
          {-0x1.6ce2fep-1f, 0x1.15da56p+1f, -0x1.4f72dep-1f}, kTiltedNeedle, kSpatial),
+    // On its true plane, the tilted needle is hit through its interior, along its true normal,
+    // and the T-junction's filler where the segment crosses it: q and N are the true ones to
+    // float rounding.
+    Hit("tilted_needle_hit_through_its_interior",
+        {-0x1.5fb234p+0f, 0x1.ee2576p+0f, -0x1.40335ap-1f},
+        {0x1.075ee6p-5f, 0x1.abbf5ap+1f, -0x1.9a2ea4p-1f}, kTiltedNeedle, kSpatial, 0x1.fffffep-1f,
+        {-0x1.67ed2ap-1f, -0x1.69593cp-1f, 0x1.67ed2ap-4f}, 0x1.7394b2p+0f),
+    Hit("t_junction_filler_hit_on_its_true_plane", {0.698174357f, -0.891471386f, -0.427568078f},
+        {0.395426065f, -0.256338447f, -0.299062252f}, kTJunctionFiller, kSpatial, 0x1.7b82dp-5f,
+        {0x1.4a734p-1f, -0x1.68ad6p-1f, -0x1.2e6198p-2f}, -1),
+    // Segments one unit long through the centroids of two turned slivers along their normals;
+    // N's exact bits are the float ones of the short edge and the true ones.
+    Hit("turned_sliver_normal_from_its_short_edge",
+        {0x1.0b2d34p-1f, -0x1.0f70e2p+0f, 0x1.a8d5f4p-4f},
+        {-0x1.dc218ap-1f, 0x1.d5bd3p-4f, 0x1.a35decp-1f}, kTurnedSliver, kSpatial, 1,
+        {0x1.73a76p-1f, -0x1.2cccb6p-1f, -0x1.6e432cp-2f}, 0x1.21c9cp-5f),
+    Hit("thin_turned_sliver_normal_from_double_precision",
+        {-0x1.71b58cp-1f, -0x1.11178ap-2f, -0x1.071c74p-1f},
+        {0x1.9e702ap-2f, 0x1.1b227ep+0f, 0x1.9fa614p-2f}, kThinTurnedSliver, kSpatial, 1,
+        {-0x1.2076dp-1f, -0x1.5f686p-1f, -0x1.d6ef7ep-2f}, 0x1.63ed54p-3f),
     Hit("tiny_triangle_1e4_at_its_centre", {0x1p-14f, 1, 0x1p-14f}, {0x1p-14f, -1, 0x1p-14f},
         kTiny13, kSpatial, 1, kDown, 0),
     Miss("tiny_triangle_1e4_a_margin_away", {0x1p-14f, 1, -1e-6f}, {0x1p-14f, -1, -1e-6f}, kTiny13,
@@ -270,6 +313,10 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kSpatial),
     Hit("huge_triangle_through_its_middle", {0x1p32f, 1, 0x1p32f}, {0x1p32f, -1, 0x1p32f}, kHuge,
         kSpatial, 1, kDown, 0),
+    Hit("huge_triangle_whose_cross_product_overflows", {0x1p62f, 1, 0x1p62f},
+        {0x1p62f, -1, 0x1p62f}, kHugerThanItsCrossProduct, kSpatial, 1, kDown, 0),
+    Hit("triangle_with_corners_at_1e38_through_its_middle", {0, 0, -10}, {0, 0, 10}, kCornersAt1e38,
+        kSpatial, 100, {0, 0, 1}, 0),
     Hit("huge_sliver_through_its_middle", {0x1.8p55f, 1, 0x1p43f}, {0x1.8p55f, -1, 0x1p43f},
         kHugeSliver, kSpatial, 1, kDown, 0),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},

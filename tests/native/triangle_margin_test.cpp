@@ -179,9 +179,41 @@ void ExpectPlainHitKeptWithinTheMargin(const SegmentTriangle& s, bool found, con
   ASSERT_EQ(BitsOf(hit.planeD), BitsOf(plain.planeD));
 }
 
+// Segments through the interiors of triangles, as exact arithmetic on their float inputs
+// decides, away from the segment's ends and not grazing: all, and the missed ones.
+struct InteriorCrossings {
+  int crossed = 0, missed = 0;
+};
+
+// A segment through a thin triangle's interior must hit it where its float crossing's own
+// rounding (a few units in the last place of the triangle's size and of the distance, over the
+// cosine, across the plane) cannot take it out of the triangle; nearer an edge it is counted.
+void ExpectHitWhereTheSegmentCrossesTheInterior(const SegmentTriangle& s, bool found,
+                                                InteriorCrossings* crossings) {
+  const ReferenceCrossing r = CrossTriangle(s.start, s.segment, s.a, s.b, s.c);
+  if (r.cosine < 0.2 || r.t < 0.01 || r.t > 0.99 || !(r.spatialMargin >= 0)) return;
+  ++crossings->crossed;
+  crossings->missed += !found;
+  const double distance = r.t * LengthD(ToDouble(s.segment));
+  const double rounding = 4 * FLT_EPSILON *
+                          (LongestEdgeD(s.a, s.b, s.c) + distance + LargestMagnitudeD({r.point})) *
+                          std::sqrt(1 - r.cosine * r.cosine) / r.cosine;
+  if (r.spatialMargin < rounding) return;
+  ASSERT_TRUE(found) << "inside by " << r.spatialMargin << ", cosine " << r.cosine;
+}
+
+// Few segments through a thin triangle's interior miss it: only those its crossing's rounding
+// takes out, against half of them when its plane was the float one.
+void ExpectFewInteriorCrossingsMissed(const InteriorCrossings& crossings) {
+  std::printf("interiors crossed %d, missed %d\n", crossings.crossed, crossings.missed);
+  EXPECT_GT(crossings.crossed, 1000);
+  EXPECT_LT(crossings.missed * 1000, crossings.crossed);
+}
+
 TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
   Random random = {0x3A76};
   int hits = 0, keptPlainHits = 0, removedPlainHits = 0, floorHits = 0;
+  InteriorCrossings thinInteriors;
   for (int round = 0; round < 600000; ++round) {
     const int kind = round % kTroublesomeKinds;
     const SegmentTriangle s = TroublesomeCase(&random, kind);
@@ -190,6 +222,11 @@ TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
     TestWithinTheMargin(s, &found, &hit);
     ASSERT_FALSE(HasFatalFailure()) << "round " << round << " kind " << kind;
     hits += found;
+    if (IsThinTriangle(s.a, s.b, s.c)) {
+      ExpectHitWhereTheSegmentCrossesTheInterior(s, found, &thinInteriors);
+      ASSERT_FALSE(HasFatalFailure()) << "round " << round << " kind " << kind;
+      continue;
+    }
     if (IsSliver(s.a, s.b, s.c) || NormalOverflows(s.a, s.b, s.c)) continue;
     TriangleHit plain = {};
     if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) {
@@ -209,15 +246,19 @@ TEST(TriangleMargin, NoHitLiesBeyondTheMarginAndEveryHitWithinItKeepsItsBits) {
   std::printf("hits %d, plain hits kept %d, removed %d, added within rounding %d\n", hits,
               keptPlainHits, removedPlainHits, floorHits);
   EXPECT_GT(hits, 50000);
+  ExpectFewInteriorCrossingsMissed(thinInteriors);
   EXPECT_GT(keptPlainHits, 40000);
   EXPECT_GT(removedPlainHits, 1000);  // the soups do reach where the margin matters
 }
 
-// A thin triangle's float normal may be tilted, and its plane with it: a crossing inside all
-// three edges may then lie far off the triangle, and is measured as those in the band are.
-TEST(TriangleMargin, CrossingsInsideAThinTrianglesEdgesLieWithinTheMargin) {
+// A thin triangle's float normal may be tilted, and its plane with it: crossings of that plane
+// inside all three edges may lie far off the triangle. The kernel crosses the true plane instead:
+// no hit lies beyond the margin, the plain rule's hits far off are gone, and a segment through
+// the triangle's interior hits it.
+TEST(TriangleMargin, ThinTrianglesAreHitOnTheirTruePlaneOnly) {
   Random random = {0x7417};
-  int hits = 0, keptPlainHits = 0, removedPlainHits = 0;
+  int hits = 0, removedPlainHits = 0;
+  InteriorCrossings interiors;
   for (int round = 0; round < 100000; ++round) {
     const SegmentTriangle s = AimedAtThinTrianglesPlane(&random);
     if (IsSliver(s.a, s.b, s.c)) continue;
@@ -226,14 +267,18 @@ TEST(TriangleMargin, CrossingsInsideAThinTrianglesEdgesLieWithinTheMargin) {
     TestWithinTheMargin(s, &found, &hit);
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
     hits += found;
+    ExpectHitWhereTheSegmentCrossesTheInterior(s, found, &interiors);
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
     TriangleHit plain = {};
     if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) continue;
-    ExpectPlainHitKeptWithinTheMargin(s, found, hit, plain, &keptPlainHits, &removedPlainHits);
-    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
+    const Vec3d point = HitPointD(s.start, s.segment, plain.q);
+    const double margin = MarginD(s.a, s.b, s.c, point, plain.q);
+    removedPlainHits += !found && TriangleDistanceD(s.a, s.b, s.c, point) > 1.01 * margin;
   }
-  std::printf("hits %d, plain hits kept %d, removed %d\n", hits, keptPlainHits, removedPlainHits);
-  EXPECT_GT(keptPlainHits, 20000);
+  std::printf("hits %d, plain hits far off removed %d\n", hits, removedPlainHits);
+  EXPECT_GT(hits, 1000);
   EXPECT_GT(removedPlainHits, 10000);
+  ExpectFewInteriorCrossingsMissed(interiors);
 }
 
 struct Mesh {
