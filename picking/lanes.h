@@ -13,7 +13,11 @@
 //   lane 0 in bit 0;
 // - Select(m, ifSet, otherwise); OnlyWhere(m, u), u in the lanes of m and 0 in the others, and
 //   ZeroWhere(m, u), the reverse; SelectWhereNegative(s, ifNegative, otherwise) by s < 0, either
-//   where s is 0 or NaN.
+//   where s is 0 or NaN;
+// - F::Double, half as many lanes of double precision (+, -, *, / and Sqrt in IEEE double, <, >
+//   and <= as SSE2's cmpltpd, cmpgtpd and cmplepd, masks joined by & and |, Select, LaneBits),
+//   and LowHalf(u) and HighHalf(u), u's first and second half of lanes as doubles, exactly, and
+//   FromHalves(low, high), the two rounded back to floats.
 // The code on a lane type is instantiated in the one source of its width, and everything here has
 // internal linkage, so that no source compiled with AVX defines a function another may share.
 #pragma once
@@ -24,6 +28,9 @@ namespace {
 
 template <class F>
 using MaskOf = typename F::Mask;
+
+template <class F>
+using DoubleOf = typename F::Double;
 
 template <class F>
 struct Lanes3 {
@@ -53,6 +60,17 @@ Lanes3<F> Cross(const Lanes3<F>& u, const Lanes3<F>& v) {
 template <class F>
 F Dot(const Lanes3<F>& u, const Lanes3<F>& v) {
   return u.x * v.x + u.y * v.y + u.z * v.z;
+}
+
+// p's first and second half of lanes in double precision, exactly.
+template <class F>
+Lanes3<DoubleOf<F>> LowHalf(const Lanes3<F>& p) {
+  return {LowHalf(p.x), LowHalf(p.y), LowHalf(p.z)};
+}
+
+template <class F>
+Lanes3<DoubleOf<F>> HighHalf(const Lanes3<F>& p) {
+  return {HighHalf(p.x), HighHalf(p.y), HighHalf(p.z)};
 }
 
 template <class F>

@@ -11,9 +11,12 @@ struct Mask4 {
   __m128 bits;  // all set in a lane where the comparison holds, all clear elsewhere
 };
 
+struct Double2;
+
 struct Float4 {
   static constexpr int kWidth = 4;
   using Mask = Mask4;
+  using Double = Double2;  // half its lanes in double precision
 
   Float4() = default;
   explicit Float4(__m128 lanes) : v(lanes) {}
@@ -64,5 +67,45 @@ inline Float4 SelectWhereNegative(Float4 s, Float4 ifNegative, Float4 otherwise)
 
 inline bool Any(Mask4 m) { return _mm_movemask_ps(m.bits) != 0; }
 inline unsigned LaneBits(Mask4 m) { return unsigned(_mm_movemask_ps(m.bits)); }
+
+// Two double lanes in an SSE2 register: Float4's lanes 0-1 or 2-3 in double precision.
+struct Mask2d {
+  __m128d bits;
+};
+
+struct Double2 {
+  static constexpr int kWidth = 2;
+  using Mask = Mask2d;
+
+  Double2() = default;
+  explicit Double2(__m128d lanes) : v(lanes) {}
+  Double2(double value) : v(_mm_set1_pd(value)) {}  // the same value in every lane
+
+  __m128d v;
+};
+
+inline Double2 operator+(Double2 u, Double2 w) { return Double2(_mm_add_pd(u.v, w.v)); }
+inline Double2 operator-(Double2 u, Double2 w) { return Double2(_mm_sub_pd(u.v, w.v)); }
+inline Double2 operator*(Double2 u, Double2 w) { return Double2(_mm_mul_pd(u.v, w.v)); }
+inline Double2 operator/(Double2 u, Double2 w) { return Double2(_mm_div_pd(u.v, w.v)); }
+inline Double2 Sqrt(Double2 u) { return Double2(_mm_sqrt_pd(u.v)); }
+
+inline Mask2d operator<(Double2 u, Double2 w) { return {_mm_cmplt_pd(u.v, w.v)}; }
+inline Mask2d operator>(Double2 u, Double2 w) { return {_mm_cmpgt_pd(u.v, w.v)}; }
+inline Mask2d operator<=(Double2 u, Double2 w) { return {_mm_cmple_pd(u.v, w.v)}; }
+
+inline Mask2d operator&(Mask2d m, Mask2d n) { return {_mm_and_pd(m.bits, n.bits)}; }
+inline Mask2d operator|(Mask2d m, Mask2d n) { return {_mm_or_pd(m.bits, n.bits)}; }
+inline Double2 Select(Mask2d m, Double2 ifSet, Double2 otherwise) {
+  return Double2(_mm_or_pd(_mm_and_pd(m.bits, ifSet.v), _mm_andnot_pd(m.bits, otherwise.v)));
+}
+inline unsigned LaneBits(Mask2d m) { return unsigned(_mm_movemask_pd(m.bits)); }
+
+// Lanes 0-1 (LowHalf) and 2-3 (HighHalf) of u, exactly; and two halves rounded back to floats.
+inline Double2 LowHalf(Float4 u) { return Double2(_mm_cvtps_pd(u.v)); }
+inline Double2 HighHalf(Float4 u) { return Double2(_mm_cvtps_pd(_mm_movehl_ps(u.v, u.v))); }
+inline Float4 FromHalves(Double2 low, Double2 high) {
+  return Float4(_mm_movelh_ps(_mm_cvtpd_ps(low.v), _mm_cvtpd_ps(high.v)));
+}
 
 }  // namespace

@@ -12,9 +12,12 @@ struct Mask8 {
   __m256 bits;  // all set in a lane where the comparison holds, all clear elsewhere
 };
 
+struct Double4;
+
 struct Float8 {
   static constexpr int kWidth = 8;
   using Mask = Mask8;
+  using Double = Double4;  // half its lanes in double precision
 
   Float8() = default;
   explicit Float8(__m256 lanes) : v(lanes) {}
@@ -72,5 +75,50 @@ inline Float8 SelectWhereNegative(Float8 s, Float8 ifNegative, Float8 otherwise)
 
 inline bool Any(Mask8 m) { return _mm256_movemask_ps(m.bits) != 0; }
 inline unsigned LaneBits(Mask8 m) { return unsigned(_mm256_movemask_ps(m.bits)); }
+
+// Four double lanes in an AVX register: Float8's lanes 0-3 or 4-7 in double precision, compared
+// by the predicates of SSE2's cmpltpd, cmpgtpd and cmplepd.
+struct Mask4d {
+  __m256d bits;
+};
+
+struct Double4 {
+  static constexpr int kWidth = 4;
+  using Mask = Mask4d;
+
+  Double4() = default;
+  explicit Double4(__m256d lanes) : v(lanes) {}
+  Double4(double value) : v(_mm256_set1_pd(value)) {}  // the same value in every lane
+
+  __m256d v;
+};
+
+inline Double4 operator+(Double4 u, Double4 w) { return Double4(_mm256_add_pd(u.v, w.v)); }
+inline Double4 operator-(Double4 u, Double4 w) { return Double4(_mm256_sub_pd(u.v, w.v)); }
+inline Double4 operator*(Double4 u, Double4 w) { return Double4(_mm256_mul_pd(u.v, w.v)); }
+inline Double4 operator/(Double4 u, Double4 w) { return Double4(_mm256_div_pd(u.v, w.v)); }
+inline Double4 Sqrt(Double4 u) { return Double4(_mm256_sqrt_pd(u.v)); }
+
+inline Mask4d operator<(Double4 u, Double4 w) { return {_mm256_cmp_pd(u.v, w.v, _CMP_LT_OS)}; }
+inline Mask4d operator>(Double4 u, Double4 w) { return {_mm256_cmp_pd(u.v, w.v, _CMP_GT_OS)}; }
+inline Mask4d operator<=(Double4 u, Double4 w) { return {_mm256_cmp_pd(u.v, w.v, _CMP_LE_OS)}; }
+
+inline Mask4d operator&(Mask4d m, Mask4d n) { return {_mm256_and_pd(m.bits, n.bits)}; }
+inline Mask4d operator|(Mask4d m, Mask4d n) { return {_mm256_or_pd(m.bits, n.bits)}; }
+inline Double4 Select(Mask4d m, Double4 ifSet, Double4 otherwise) {
+  return Double4(
+      _mm256_or_pd(_mm256_and_pd(m.bits, ifSet.v), _mm256_andnot_pd(m.bits, otherwise.v)));
+}
+inline unsigned LaneBits(Mask4d m) { return unsigned(_mm256_movemask_pd(m.bits)); }
+
+// Lanes 0-3 (LowHalf) and 4-7 (HighHalf) of u, exactly; and two halves rounded back to floats.
+inline Double4 LowHalf(Float8 u) { return Double4(_mm256_cvtps_pd(_mm256_castps256_ps128(u.v))); }
+inline Double4 HighHalf(Float8 u) {
+  return Double4(_mm256_cvtps_pd(_mm256_extractf128_ps(u.v, 1)));
+}
+inline Float8 FromHalves(Double4 low, Double4 high) {
+  return Float8(_mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(low.v)),
+                                     _mm256_cvtpd_ps(high.v), 1));
+}
 
 }  // namespace

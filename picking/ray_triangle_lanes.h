@@ -11,14 +11,13 @@
 // than 2^60 and a segment whose start and vector lie within 2^60 of 0. With those, no value of a
 // lane overflows to infinity in a step that the scalar kernel does not run too, so none meets a
 // 0 or another infinity and raises an invalid operation that the scalar kernel does not.
-// The lanes decide slivers themselves (their own normal, its crossing, and every crossing that
-// no edge's line leaves near enough to lie within the rounding floor). RayTriangleTest itself
-// judges, lane by lane, what the lanes leave to it: the triangles whose squared normal length
-// overflows and the slivers whose own normal's does (edges beyond about 1e19), whose normal it
-// scales first; the thin ones, whose true normal it forms in double precision; those with an
-// edge of 2^60 or more (or not a number); all of a batch whose segment lies beyond 2^60; and the
-// crossings that need measuring in double precision against the floor and the margin
-// (SpatialInside).
+// The lanes decide slivers and thin triangles themselves: a sliver's own normal and its crossing,
+// a thin triangle's true normal formed in double precision, and the crossings measured against
+// the rounding floor and the margin in double precision, as RayTriangleTest measures them.
+// RayTriangleTest itself judges, lane by lane, only what the lanes leave to it: a triangle whose
+// squared normal length overflows (unless thin) and a sliver whose own normal's does (edges
+// beyond about 1e19), whose normal it scales first; a triangle with an edge of 2^60 or more (or
+// not a number); and all of a batch whose segment lies beyond 2^60.
 #pragma once
 
 #include "picking/lanes.h"
@@ -95,26 +94,132 @@ LaneEdges<F> EdgesOf(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c)
   return edges;
 }
 
-// The candidates whose crossing h lies inside a triangle that is no sliver, by every edge (no
-// thin one is a candidate); and in *undecided, the others that RayTriangleTest must measure, lane
-// by lane: those that every edge's line leaves near enough to lie within the rounding floor. The
-// rest lie outside.
+// SpatialEdgeTolerance: HitEpsilon, or less for a short edge; a lane whose edge is not short
+// divides by 1 (its longest2 may be 0).
 template <class F>
-MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
-                        const LaneEdges<F>& e, MaskOf<F> sliver, const Lanes3<F>& normal,
-                        const Lanes3<F>& h, F q, MaskOf<F> candidates, MaskOf<F>* undecided) {
+F EdgeTolerance(F edge2, F longest2, MaskOf<F> isShort) {
+  const F capped = F(kShortEdgeBand) * Sqrt(edge2 / Select(isShort, longest2, F(1.0f)));
+  return Select(isShort & (capped < HitEpsilon), capped, F(HitEpsilon));
+}
+
+// A sliver's short edge by its capped band, and its crossing within the extent of its longest
+// edge, the first of ab, bc and ca of squared length longest2: the lanes either puts outside.
+template <class F>
+MaskOf<F> SliverCapRejects(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
+                           const LaneEdges<F>& e, F ab, F bc, F ca, const Lanes3<F>& h) {
+  const MaskOf<F> beyondShortEdge =
+      ((e.abShort & (ab < -EdgeTolerance(e.ab2, e.longest2, e.abShort))) |
+       (e.bcShort & (bc < -EdgeTolerance(e.bc2, e.longest2, e.bcShort)))) |
+      (e.caShort & (ca < -EdgeTolerance(e.ca2, e.longest2, e.caShort)));
+  const MaskOf<F> abLongest = e.ab2 == e.longest2;
+  const MaskOf<F> bcLongest = e.bc2 == e.longest2;
+  const Lanes3<F> p = Select(abLongest, a, Select(bcLongest, b, c));
+  const Lanes3<F> q = Select(abLongest, b, Select(bcLongest, c, a));
+  const F along = Dot(Sub(h, p), Sub(q, p));
+  const MaskOf<F> pastEnds = (along < -kShortEdgeBand) | (along > e.longest2 + F(kShortEdgeBand));
+  return beyondShortEdge | pastEnds;
+}
+
+// The squared distance from h to the segment p -> q, its end points included, in double
+// precision as RayTriangleTest measures it; a lane whose edge has no positive length divides by 1
+// and measures from p.
+template <class D>
+D SegmentDistanceSquared(const Lanes3<D>& p, const Lanes3<D>& q, const Lanes3<D>& h) {
+  const Lanes3<D> edge = Sub(q, p);
+  const Lanes3<D> toH = Sub(h, p);
+  const D edge2 = Dot(edge, edge);
+  const MaskOf<D> positive = edge2 > D(0.0);
+  D along = Select(positive, Dot(toH, edge) / Select(positive, edge2, D(1.0)), D(0.0));
+  along = Select(along < D(0.0), D(0.0), Select(along > D(1.0), D(1.0), along));
+  const Lanes3<D> off = {toH.x - along * edge.x, toH.y - along * edge.y, toH.z - along * edge.z};
+  return Dot(off, off);
+}
+
+// Of half the lanes, in double precision, as bits from bit 0: those whose crossing h lies within
+// the rounding floor of the triangle (*withinFloor) and within its margin (*withinMargin).
+template <class D>
+void MeasureHalf(const Lanes3<D>& a, const Lanes3<D>& b, const Lanes3<D>& c, const Lanes3<D>& h,
+                 D scale, D q, D longest2, unsigned* withinFloor, unsigned* withinMargin) {
+  const D ab = SegmentDistanceSquared(a, b, h);
+  const D bc = SegmentDistanceSquared(b, c, h);
+  const D ca = SegmentDistanceSquared(c, a, h);
+  const D nearest2 = Select(ab < bc, Select(ab < ca, ab, ca), Select(bc < ca, bc, ca));
+  const D rounding2 = D(double{kRoundingSquared}) * (scale * scale + q);
+  *withinFloor = LaneBits(nearest2 <= rounding2);
+  *withinMargin = LaneBits(nearest2 <= D(double{kMarginRatioSquared}) * longest2);
+}
+
+// The lanes to measure (as bits) hit: within the rounding floor of the triangle, or, no edge
+// putting them outside by HitEpsilon and no sliver's cap rejecting them, within the margin. Out
+// of line: few batches need it.
+template <class F>
+__attribute__((noinline)) unsigned MeasuredHit(const Lanes3<F>& a, const Lanes3<F>& b,
+                                               const Lanes3<F>& c, const LaneEdges<F>& e,
+                                               MaskOf<F> sliver, F ab, F bc, F ca,
+                                               MaskOf<F> outside, const Lanes3<F>& h, F scale, F q,
+                                               unsigned measured) {
+  const unsigned rejected =
+      LaneBits(outside | (sliver & SliverCapRejects(a, b, c, e, ab, bc, ca, h)));
+  unsigned floorLow, marginLow, floorHigh, marginHigh;
+  MeasureHalf(LowHalf(a), LowHalf(b), LowHalf(c), LowHalf(h), LowHalf(scale), LowHalf(q),
+              LowHalf(e.longest2), &floorLow, &marginLow);
+  MeasureHalf(HighHalf(a), HighHalf(b), HighHalf(c), HighHalf(h), HighHalf(scale), HighHalf(q),
+              HighHalf(e.longest2), &floorHigh, &marginHigh);
+  constexpr int kHalf = F::kWidth / 2;
+  const unsigned withinFloor = floorLow | floorHigh << kHalf;
+  const unsigned withinMargin = marginLow | marginHigh << kHalf;
+  return measured & (withinFloor | (withinMargin & ~rejected));
+}
+
+// The candidates whose crossing h lies inside the triangle, as bits, by RayTriangleTest's rule:
+// inside every edge of a triangle neither sliver nor thin; or else, every edge's line leaving it
+// near enough to lie within the rounding floor, measured (MeasuredHit).
+template <class F>
+unsigned SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
+                       const LaneEdges<F>& e, MaskOf<F> sliver, MaskOf<F> thin,
+                       const Lanes3<F>& normal, const Lanes3<F>& h, F q, MaskOf<F> candidates) {
   const F ab = SpatialEdgeValue(a, b, normal, h);
   const F bc = SpatialEdgeValue(b, c, normal, h);
   const F ca = SpatialEdgeValue(c, a, normal, h);
   const MaskOf<F> allInside = ((ab >= 0.0f) & (bc >= 0.0f)) & (ca >= 0.0f);
-  const MaskOf<F> inside = AndNot(candidates & allInside, sliver);
+  const MaskOf<F> inside = AndNot(AndNot(candidates & allInside, sliver), thin);
   const F scale = Max(Max(Abs(h.x), Abs(h.y)), Abs(h.z));
   const F screen2 = FloorScreenSquared(scale * scale, q, e.longest2);
   const MaskOf<F> nearEveryLine =
       (NearEdgeLine(ab, e.ab2, screen2) & NearEdgeLine(bc, e.bc2, screen2)) &
       NearEdgeLine(ca, e.ca2, screen2);
-  *undecided = AndNot(candidates, inside) & nearEveryLine;
-  return inside;
+  const unsigned measured = LaneBits(AndNot(candidates, inside) & nearEveryLine);
+  if (measured == 0) return LaneBits(inside);
+  const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
+  return LaneBits(inside) |
+         MeasuredHit(a, b, c, e, sliver, ab, bc, ca, outside, h, scale, q, measured);
+}
+
+// The unit normal of each thin lane's triangle from its float vertices in double precision,
+// rounded once at the end, as RayTriangleTest's TrueNormalOf; the zero normal for no area. The
+// other lanes keep normal, and measure a triangle at 0. Out of line: few batches have a thin lane.
+template <class F>
+__attribute__((noinline)) void TrueNormals(const TriangleBatch& batch, int first, MaskOf<F> thin,
+                                           Lanes3<F>* normal) {
+  const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
+  const Lanes3<F> a = Select(thin, VertexA<F>(batch, first), zero);
+  const Lanes3<F> b = Select(thin, VertexB<F>(batch, first), zero);
+  const Lanes3<F> c = Select(thin, VertexC<F>(batch, first), zero);
+  using D = DoubleOf<F>;
+  const auto unit = [](const Lanes3<D>& p, const Lanes3<D>& q, const Lanes3<D>& r) {
+    const Lanes3<D> n = Cross(Sub(q, p), Sub(r, p));
+    const D length = Sqrt(Dot(n, n));
+    const MaskOf<D> positive = length > D(0.0);
+    const D divisor = Select(positive, length, D(1.0));
+    return Lanes3<D>{Select(positive, n.x / divisor, D(0.0)),
+                     Select(positive, n.y / divisor, D(0.0)),
+                     Select(positive, n.z / divisor, D(0.0))};
+  };
+  const Lanes3<D> low = unit(LowHalf(a), LowHalf(b), LowHalf(c));
+  const Lanes3<D> high = unit(HighHalf(a), HighHalf(b), HighHalf(c));
+  const Lanes3<F> trueNormal = {FromHalves(low.x, high.x), FromHalves(low.y, high.y),
+                                FromHalves(low.z, high.z)};
+  *normal = Select(thin, trueNormal, *normal);
 }
 
 // RayTriangleTest on the lanes given as bits, lane first in bit 0, one by one: the rare ones that
@@ -242,27 +347,28 @@ void StoreHits(BatchHits* hits, int first, F q, F bound, const Lanes3<F>& normal
   Store(hits->planeD + first, -Dot(normal, a));
 }
 
-// The candidates hit in space, and in *undecided those left to RayTriangleTest. Out of line: few
-// batches come this far.
+// The candidates hit in space, as bits; in *undecided the slivers left to RayTriangleTest. Out of
+// line: few batches come this far.
 //
 // A sliver's float cross product has lost its short edge to rounding: its crossing is found again
 // on the plane of its own normal, (q - p) x (r - q) for its short edge p -> q and third vertex r,
 // and its hit stored anew. A sliver whose own normal's squared length overflows is left to
 // RayTriangleTest, which scales it first.
 template <class F>
-__attribute__((noinline)) MaskOf<F> SpatialHit(const Vec3f& start, const Vec3f& segment,
-                                               const TriangleBatch& batch, int first,
-                                               Lanes3<F> normal, const Lanes3<F>& h, F q,
-                                               MaskOf<F> candidates, MaskOf<F> ordinary,
-                                               bool anyExtreme, float best, BatchHits* hits,
-                                               MaskOf<F>* undecided) {
+__attribute__((noinline)) unsigned SpatialHit(const Vec3f& start, const Vec3f& segment,
+                                              const TriangleBatch& batch, int first,
+                                              Lanes3<F> normal, const Lanes3<F>& h, F q,
+                                              MaskOf<F> candidates, MaskOf<F> thin,
+                                              MaskOf<F> ordinary, bool anyExtreme, float best,
+                                              BatchHits* hits, unsigned* undecided) {
   InsideTestLanes<F> lanes = LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
   const Lanes3<F>& a = lanes.a;
   const Lanes3<F>& b = lanes.b;
   const Lanes3<F>& c = lanes.c;
   const LaneEdges<F> e = EdgesOf(a, b, c);
   const MaskOf<F> sliver = candidates & ((e.abShort | e.bcShort) | e.caShort);
-  if (Any(sliver)) {
+  const MaskOf<F> ownNormal = AndNot(sliver, thin);  // a thin one has its true normal already
+  if (Any(ownNormal)) {
     const Lanes3<F> s = Broadcast<F>(start);
     const Lanes3<F> d = Broadcast<F>(segment);
     const Lanes3<F> p = Select(e.abShort, a, Select(e.bcShort, b, c));
@@ -272,22 +378,19 @@ __attribute__((noinline)) MaskOf<F> SpatialHit(const Vec3f& start, const Vec3f& 
     const F rawLength = Sqrt(Dot(n, n));
     const F length = OneWhereZero(rawLength);
     const Lanes3<F> own = {n.x / length, n.y / length, n.z / length};
-    const MaskOf<F> huge = sliver & (rawLength == F(kInfiniteLength));
+    const MaskOf<F> huge = ownNormal & (rawLength == F(kInfiniteLength));
     const LaneCrossing<F> again = PlaneCrossing(s, d, a, own);
     const F bound = Max(q, again.q);
     const MaskOf<F> kept = AndNot(again.crosses, bound > best);
-    candidates = AndNot(AndNot(candidates, AndNot(sliver, kept)), huge);
-    normal = Select(sliver, own, normal);
-    q = Select(sliver, again.q, q);
+    candidates = AndNot(AndNot(candidates, AndNot(ownNormal, kept)), huge);
+    normal = Select(ownNormal, own, normal);
+    q = Select(ownNormal, again.q, q);
     const Lanes3<F> crossing = {s.x + again.step.x, s.y + again.step.y, s.z + again.step.z};
-    lanes.h = Select(sliver & candidates, crossing, lanes.h);
-    StoreHits(hits, first, q, Select(sliver, bound, q), normal, a);
-    const MaskOf<F> inside =
-        SpatialInside(a, b, c, e, sliver, normal, lanes.h, q, candidates, undecided);
-    *undecided = *undecided | huge;
-    return inside;
+    lanes.h = Select(ownNormal & candidates, crossing, lanes.h);
+    StoreHits(hits, first, q, Select(ownNormal, bound, q), normal, a);
+    *undecided |= LaneBits(huge);
   }
-  return SpatialInside(a, b, c, e, sliver, normal, lanes.h, q, candidates, undecided);
+  return SpatialInside(a, b, c, e, sliver, thin, normal, lanes.h, q, candidates);
 }
 
 // Lanes first to first + F::kWidth - 1 of the batch; the lanes hit as bits, lane first in bit 0.
@@ -316,7 +419,12 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const F n2 = Dot(n, n);
   const F rawLength = Sqrt(n2);
   const F length = OneWhereZero(rawLength);
-  const Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
+  Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
+  // In space a thin triangle's float cross product may have lost its direction: its normal comes
+  // from double precision (the same thin test, with no squared length beyond the range to cap).
+  const bool spatial = form == InsideTest::SpatialEdgeTest;
+  const MaskOf<F> thin = n2 < F(kThinRatioSquared) * ab2 * ca2;
+  if (spatial && Any(thin)) TrueNormals(batch, first, thin, &normal);
 
   const Lanes3<F> s = Broadcast<F>(start);
   const Lanes3<F> d = Broadcast<F>(segment);
@@ -324,16 +432,12 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const F q = crossing.q;
   MaskOf<F> candidates = AndNot(crossing.crosses, q > best);
   // Left to RayTriangleTest: the lanes beyond the lanes' range, and in space the triangles whose
-  // squared normal length overflows and the thin ones, whose true normal it forms in double
-  // precision (the same thin test, with no squared length beyond the range to cap).
-  const bool spatial = form == InsideTest::SpatialEdgeTest;
+  // squared normal length overflows (but for thin ones), whose normal it scales first.
   unsigned rare = extreme;
   if (spatial) {
-    const MaskOf<F> huge = rawLength == F(kInfiniteLength);
-    const MaskOf<F> thin = n2 < F(kThinRatioSquared) * ab2 * ca2;
-    const MaskOf<F> toScalar = huge | thin;
-    candidates = AndNot(candidates, toScalar);
-    rare |= LaneBits(toScalar);
+    const MaskOf<F> huge = AndNot(rawLength == F(kInfiniteLength), thin);
+    candidates = AndNot(candidates, huge);
+    rare |= LaneBits(huge);
   }
   if (!Any(candidates)) {  // the inside test only when it can matter
     if (rare == 0) return 0;
@@ -348,10 +452,8 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const Lanes3<F> h = {s.x + crossing.step.x, s.y + crossing.step.y, s.z + crossing.step.z};
   unsigned hit = 0;
   if (spatial) {
-    MaskOf<F> undecided;
-    hit = LaneBits(SpatialHit(start, segment, batch, first, normal, h, q, candidates, ordinary,
-                              extreme != 0, best, hits, &undecided));
-    rare |= LaneBits(undecided);
+    hit = SpatialHit(start, segment, batch, first, normal, h, q, candidates, thin, ordinary,
+                     extreme != 0, best, hits, &rare);
   } else {
     hit = LaneBits(
         AndNot(candidates, HorizontalOutside(batch, first, h, candidates, ordinary, extreme != 0)));
