@@ -187,6 +187,12 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kSmallFloor, kSpatial),
     Hit("within_margin_of_small_triangle", {0x1p-12f, 5, -1e-6f}, {0x1p-12f, -1, -1e-6f},
         kSmallFloor, kSpatial, 9, kDown, 2),
+    // From 100 units away the crossing's floor, 2 ulps of sqrt(|h|^2 + q), is 2.4e-5: past the
+    // small triangle's margin (1.4e-6), 1e-5 beyond its edge ab is within the floor, 5e-5 not.
+    Hit("within_floor_of_a_far_start", {0x1p-11f, 102, -1e-5f}, {0x1p-11f, -98, -1e-5f},
+        kSmallFloor, kSpatial, 10000, kDown, 2),
+    Miss("past_floor_of_a_far_start", {0x1p-11f, 102, -5e-5f}, {0x1p-11f, -98, -5e-5f}, kSmallFloor,
+         kSpatial),
     Miss("past_wide_band_of_small_triangle", {0x1p-12f, 5, -2e-3f}, {0x1p-12f, -1, -2e-3f},
          kSmallFloor, kBothForms),
     Hit("q_equal_to_best_passes", {1, 5, 1}, {1, -1, 1}, kFloor, kBothForms, 9, kDown, 2, 9),
