@@ -14,7 +14,12 @@ unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box) {
   return BatchOutsideBox<Float8>(batch, box);
 }
 
+// The upper halves of the AVX registers are cleared before returning on every path: GCC's own
+// vzeroupper misses the path back from the out-of-line inside test, and SSE code run after AVX
+// code that leaves them set (the commands, the scalar kernel) ran three times slower here.
 unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
                            InsideTest form, float best, BatchHits* hits) {
-  return BatchLanesHit<Float8>(start, segment, batch, form, best, hits);
+  const unsigned hit = BatchLanesHit<Float8>(start, segment, batch, form, best, hits);
+  _mm256_zeroupper();
+  return hit;
 }
