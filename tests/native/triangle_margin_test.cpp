@@ -211,6 +211,18 @@ void ExpectHitWhereTheSegmentCrossesTheInterior(const SegmentTriangle& s, bool f
   ASSERT_TRUE(found) << "inside by " << r.spatialMargin << ", cosine " << r.cosine;
 }
 
+// The kernel on s, with no hit beyond the margin and, through a thin triangle's interior, a hit:
+// counted in *hits and *interiors. Whether it hit.
+bool ExpectTheThinTrianglesRule(const SegmentTriangle& s, int* hits, InteriorCrossings* interiors) {
+  TriangleHit hit = {};
+  bool found = false;
+  TestWithinTheMargin(s, &found, &hit);
+  if (::testing::Test::HasFatalFailure()) return found;
+  *hits += found;
+  ExpectHitWhereTheSegmentCrossesTheInterior(s, found, interiors);
+  return found;
+}
+
 // Few segments through a thin triangle's interior miss it: only those its crossing's rounding
 // (or a triangle's float normal, not thin) takes out, against half of them when a thin one's
 // plane was the float one.
@@ -272,12 +284,7 @@ TEST(TriangleMargin, ThinTrianglesAreHitOnTheirTruePlaneOnly) {
   for (int round = 0; round < 100000; ++round) {
     const SegmentTriangle s = AimedAtThinTrianglesPlane(&random);
     if (IsSliver(s.a, s.b, s.c)) continue;
-    TriangleHit hit = {};
-    bool found = false;
-    TestWithinTheMargin(s, &found, &hit);
-    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
-    hits += found;
-    ExpectHitWhereTheSegmentCrossesTheInterior(s, found, &interiors);
+    const bool found = ExpectTheThinTrianglesRule(s, &hits, &interiors);
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
     TriangleHit plain = {};
     if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) continue;
@@ -553,12 +560,7 @@ TEST(TriangleMargin, IsolatedThinNeedlesAreHitThroughTheirInteriors) {
     const double reach = length * UniformFloat(&random, 0.5f, 4);
     s.start = ToFloat(target + reach * toward);
     s.segment = ToFloat(-2 * reach * toward);
-    TriangleHit hit = {};
-    bool found = false;
-    TestWithinTheMargin(s, &found, &hit);
-    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
-    hits += found;
-    ExpectHitWhereTheSegmentCrossesTheInterior(s, found, &interiors);
+    ExpectTheThinTrianglesRule(s, &hits, &interiors);
     ASSERT_FALSE(HasFatalFailure()) << "round " << round << " height " << height << " length "
                                     << length << " offset " << LengthD(shift);
   }
