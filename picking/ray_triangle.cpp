@@ -195,10 +195,9 @@ double SquaredLengthD(const Vec3f& p, const Vec3f& q) {
   return ex * ex + ey * ey + ez * ez;
 }
 
-// The rule for a vast triangle, one whose squared edge length overflows a float (edges beyond
-// about 1.8e19), whose float edge values would overflow too: the same rule, all in double
-// precision, where no band beyond an edge is wider than a thousandth of the longest edge (the
-// margin) or narrower than the floor but on an edge shorter than about 1e-25.
+// The rule for a vast triangle (kVastEdgeSquared), whose float edge values could overflow: the
+// same rule, all in double precision, where no band beyond an edge is wider than the margin, nor
+// narrower than the floor but on an edge shorter than about 1e-25.
 bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal, const Vec3f& h,
                 float q) {
   const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
@@ -220,7 +219,6 @@ bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& nor
 // Any crossing within the rounding floor of the triangle counts.
 bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                    const Vec3f& h, float q, const EdgeLengths& lengths, bool sliver, bool thin) {
-  if (!(lengths.longest2 <= kLargestFloat)) return InsideVast(a, b, c, normal, h, q);
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
@@ -280,11 +278,44 @@ bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Ve
   return ab & bc & ca;
 }
 
+namespace {
+
+void FillHit(const Vec3f& a, const Vec3f& normal, float q, float bound, TriangleHit* hit) {
+  hit->bound = bound;
+  hit->q = q;
+  hit->normal = normal;
+  hit->planeD = -(normal.x * a.x + normal.y * a.y + normal.z * a.z);
+}
+
+// RayTriangleTest in space on a vast triangle: its normal, its edge values and its distance
+// from the crossing in double precision, where the float cross product and edge values could
+// overflow.
+bool VastTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
+                      const Vec3f& c, float best, TriangleHit* hit) {
+  const Vec3f normal = TrueNormalOf(a, b, c);
+  float t = 0.0f, q = 0.0f;
+  if (!CrossesOnSegment(start, segment, a, normal, &t, &q) || q > best) return false;
+  const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
+  if (!InsideVast(a, b, c, normal, h, q)) return false;
+  FillHit(a, normal, q, q, hit);
+  return true;
+}
+
+}  // namespace
+
 bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
                      const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
   const bool spatial = form == InsideTest::SpatialEdgeTest;
   const Vec3f e1 = Sub(b, a);
   const Vec3f e2 = Sub(c, a);
+  EdgeLengths lengths = {};
+  if (spatial) {
+    lengths.ab2 = Dot(e1, e1);
+    lengths.ca2 = Dot(e2, e2);
+    if (!(lengths.ab2 < kVastEdgeSquared) || !(lengths.ca2 < kVastEdgeSquared)) {
+      return VastTriangleTest(start, segment, a, b, c, best, hit);
+    }
+  }
   const Vec3f n = Cross(e1, e2);
 
   const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
@@ -295,13 +326,10 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   const bool huge = length == INFINITY;
   Vec3f normal = huge ? Vec3f{0.0f, 0.0f, 0.0f} : Scale(n, length);
 
-  EdgeLengths lengths = {};
   bool thin = false;
   if (spatial) {
     // A thin triangle's float cross product may have lost its direction, and tilt its plane
     // about a far off the triangle: its normal comes from double precision instead.
-    lengths.ab2 = Dot(e1, e1);
-    lengths.ca2 = Dot(e2, e2);
     thin = IsThin(n2, lengths.ab2, lengths.ca2);
     if (thin) {
       normal = TrueNormalOf(a, b, c);
@@ -338,10 +366,7 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
                               : HorizontalEdgeTest(a, b, c, h);
   if (!inside) return false;
 
-  hit->bound = bound;
-  hit->q = q;
-  hit->normal = normal;
-  hit->planeD = -(normal.x * a.x + normal.y * a.y + normal.z * a.z);
+  FillHit(a, normal, q, bound, hit);
   return true;
 }
 

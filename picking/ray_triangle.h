@@ -81,6 +81,11 @@ T FloorScreenSquared(T largestSquare, T q, T longest2) {
 
 }  // namespace
 
+// A vast triangle, one with an edge from a of 2^60 or more (a squared length of 2^120), may
+// overflow a float in its cross product and its edge values: in space, its normal, edge values
+// and distance from the crossing come from double precision.
+constexpr float kVastEdgeSquared = 0x1p120f;
+
 struct TriangleHit {
   float q;       // squared distance from the start point to the crossing
   Vec3f normal;  // unit face normal, from the vertex order a, b, c

@@ -27,8 +27,7 @@ namespace {
 
 constexpr float kInfiniteLength = __builtin_inff();
 constexpr float kLargestFloat = 3.40282347e38f;
-// The lanes' own range (above): squared edges below 2^120, segments within 2^60 of 0.
-constexpr float kLaneEdgeSquaredLimit = 0x1p120f;
+// The lanes' own range (above): no vast triangle (kVastEdgeSquared), a segment within 2^60 of 0.
 constexpr float kLaneSegmentLimit = 0x1p60f;
 
 template <class F>
@@ -405,7 +404,7 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   F ab2 = Dot(e1, e1);
   F ca2 = Dot(e2, e2);
   // Lanes beyond the lanes' range go on as a triangle at 0, which nothing hits.
-  const MaskOf<F> ordinary = (ab2 < kLaneEdgeSquaredLimit) & (ca2 < kLaneEdgeSquaredLimit);
+  const MaskOf<F> ordinary = (ab2 < kVastEdgeSquared) & (ca2 < kVastEdgeSquared);
   const unsigned extreme = LaneBits(ordinary) ^ ((1u << F::kWidth) - 1);
   if (extreme != 0) {
     const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};

@@ -359,15 +359,22 @@ struct ExtremeCase {
 
 Vec3f Minus(const Vec3f& p, const Vec3f& q) { return {p.x - q.x, p.y - q.y, p.z - q.z}; }
 
-// Any finite float: every exponent, and often near the largest.
-float AnyFiniteFloat(Random* random) {
+// Any float below limit in size: every exponent.
+float AnyFloatBelow(Random* random, float limit) {
+  for (;;) {
+    const float value = AnyFloat(random);
+    if (std::fabs(value) < limit) return value;
+  }
+}
+
+// Any finite float: every exponent, and often near the largest; in the second half of the
+// cases, any below 1e18.
+float AnyFiniteFloat(Random* random, bool below1e18) {
+  if (below1e18) return AnyFloatBelow(random, 1e18f);
   const auto kind = NextBits(random) % 4;
   if (kind == 1) return UniformFloat(random, -1, 1) * std::numeric_limits<float>::max();
   if (kind == 2) return UniformFloat(random, -1, 1) * 1e38f;
-  for (;;) {
-    const float value = AnyFloat(random);
-    if (std::isfinite(value)) return value;
-  }
+  return AnyFloatBelow(random, std::numeric_limits<float>::infinity());
 }
 
 // Finite inputs up to the largest float: the segment from corner to corner of the float range
@@ -398,16 +405,16 @@ std::vector<ExtremeCase> ExtremeCases() {
   Random random = {0xE87E};
   for (int i = 0; i < 6000; ++i) {
     const auto point = [&] {
-      const float x = AnyFiniteFloat(&random);
-      const float y = AnyFiniteFloat(&random);
-      const float z = AnyFiniteFloat(&random);
+      const float x = AnyFiniteFloat(&random, i >= 3000);
+      const float y = AnyFiniteFloat(&random, i >= 3000);
+      const float z = AnyFiniteFloat(&random, i >= 3000);
       return Vec3f{x, y, z};
     };
-    // A fifth of the triangles anywhere, the others 2^-40 to 2^62 across anywhere.
+    // A fifth of the triangles anywhere, the others 2^-40 to 2^62 across (2^57 below 1e18).
     const auto triangle = [&]() -> Triangle {
       if (NextBits(&random) % 5 == 0) return {point(), point(), point()};
       const Vec3f centre = point();
-      const float size = std::ldexp(1.0f, int(NextBits(&random) % 103) - 40);
+      const float size = std::ldexp(1.0f, int(NextBits(&random) % (i >= 3000 ? 98 : 103)) - 40);
       const auto corner = [&] {
         const Vec3f u = UniformPoint(&random, -size, size);
         return Vec3f{centre.x + u.x, centre.y + u.y, centre.z + u.z};
@@ -439,12 +446,23 @@ TriangleBatch BatchOf(const std::vector<Triangle>& lanes) {
   return batch;
 }
 
+// Whether every coordinate of the case lies within limit of 0.
+bool AllWithin(const ExtremeCase& c, float limit) {
+  std::vector<Vec3f> points = {c.start, c.end};
+  for (const Triangle& t : c.lanes) points.insert(points.end(), {t.a, t.b, t.c});
+  for (const Vec3f& p : points) {
+    if (!(std::fabs(p.x) < limit && std::fabs(p.y) < limit && std::fabs(p.z) < limit)) return false;
+  }
+  return true;
+}
+
 // On finite inputs up to the largest float, no vector kernel raises an invalid operation or a
 // division by zero that the scalar kernel, on the batch's own triangles, does not raise too; and
-// a full batch's lanes keep the scalar bits.
+// a full batch's lanes keep the scalar bits. The scalar kernel raises neither where every
+// coordinate lies within 1e18 of 0 (docs/performance.md).
 TEST(VectorKernels, RaiseOnExtremeFiniteInputsNothingTheScalarKernelDoesNot) {
   const unsigned saved = _mm_getcsr();
-  int scalarQuiet = 0, scalarRaised = 0;
+  int scalarQuiet = 0, scalarRaised = 0, within1e18 = 0;
   for (const ExtremeCase& c : ExtremeCases()) {
     const TriangleBatch batch = BatchOf(c.lanes);
     const Probe probe = {c.start, Minus(c.end, c.start), kOpenBest};
@@ -457,6 +475,11 @@ TEST(VectorKernels, RaiseOnExtremeFiniteInputsNothingTheScalarKernelDoesNot) {
       });
       _mm_setcsr(saved);
       ++(scalar == 0 ? scalarQuiet : scalarRaised);
+      if (AllWithin(c, 1e18f)) {
+        ++within1e18;
+        ASSERT_EQ(scalar, 0u) << FormName(form) << " start " << c.start.x << " " << c.start.y << " "
+                              << c.start.z;
+      }
       for (const VectorKernel& kernel : VectorKernels()) {
         const unsigned wide = InvalidOrDivideByZeroRaisedBy([&] {
           BatchHits hits;
@@ -477,8 +500,10 @@ TEST(VectorKernels, RaiseOnExtremeFiniteInputsNothingTheScalarKernelDoesNot) {
       }
     }
   }
-  std::printf("scalar kernel quiet %d, raised %d\n", scalarQuiet, scalarRaised);
+  std::printf("scalar kernel quiet %d, raised %d; coordinates within 1e18 %d\n", scalarQuiet,
+              scalarRaised, within1e18);
   EXPECT_GT(scalarQuiet, 4000);
+  EXPECT_GT(within1e18, 1000);
 }
 
 // The batches that the intersections make and the extreme ones on which the scalar kernel

@@ -112,6 +112,12 @@ constexpr Triangle kTiny27 = {{0, 0, 0}, {0x1p-27f, 0, 0}, {0, 0, 0x1p-27f}};
 constexpr Triangle kTiny33 = {{0, 0, 0}, {0x1p-33f, 0, 0}, {0, 0, 0x1p-33f}};
 // Legs of 2^34: the squared normal length, 2^136, overflows, which left it the zero normal.
 constexpr Triangle kHuge = {{0, 0, 0}, {0x1p34f, 0, 0}, {0, 0, 0x1p34f}};
+// A triangle 1e15 across in no coordinate plane: its squared normal length overflows, and its
+// normal comes from its edges scaled before their cross product, whose bits the unscaled
+// product would change.
+constexpr Triangle kTurnedHuge = {{-0x1.5f909ep+49f, 0x1.6c54ecp+48f, 0x1.9affd6p+47f},
+                                  {-0x1.8479bap+49f, -0x1.01e5acp+49f, 0x1.ef92e8p+47f},
+                                  {-0x1.4bd53ap+49f, 0x1.61899p+49f, -0x1.041e4ap+44f}};
 // Legs of 2^64, past 1.8e19: the cross product itself overflows, not only its squared length.
 constexpr Triangle kHugerThanItsCrossProduct = {{0, 0, 0}, {0x1p64f, 0, 0}, {0, 0, 0x1p64f}};
 // Corners at 1e38: its squared edge lengths overflow, and its edge values would in float.
@@ -319,6 +325,11 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
          kSpatial),
     Hit("huge_triangle_through_its_middle", {0x1p32f, 1, 0x1p32f}, {0x1p32f, -1, 0x1p32f}, kHuge,
         kSpatial, 1, kDown, 0),
+    // Through the turned huge triangle's centroid along its normal, from 1e15 away.
+    Hit("turned_huge_triangle_normal_from_scaled_edges",
+        {0x1.7d6262p+47f, 0x1.be2d14p+46f, 0x1.81dd3cp+47f},
+        {-0x1.94f6d2p+50f, 0x1.02dd32p+48f, 0x1.89aecep+46f}, kTurnedHuge, kSpatial,
+        0x1.93e592p+99f, {0x1.fd9fcap-1f, -0x1.4bbc38p-4f, 0x1.a9a432p-5f}, 0x1.675938p+49f),
     Hit("huge_triangle_whose_cross_product_overflows", {0x1p62f, 1, 0x1p62f},
         {0x1p62f, -1, 0x1p62f}, kHugerThanItsCrossProduct, kSpatial, 1, kDown, 0),
     Hit("triangle_with_corners_at_1e38_through_its_middle", {0, 0, -10}, {0, 0, 10}, kCornersAt1e38,

@@ -185,9 +185,12 @@ struct InteriorCrossings {
   int crossed = 0, missed = 0;
 };
 
-// A segment through a thin triangle's interior must hit it where its float crossing's own
-// rounding (a few units in the last place of the triangle's size and of the distance, over the
-// cosine, across the plane) cannot take it out of the triangle; nearer an edge it is counted.
+// A segment through a triangle's interior must hit it where its float crossing's own rounding
+// (a few units in the last place of the triangle's size and of the distance, over the cosine,
+// across the plane) cannot take it out of the triangle; nearer an edge it is counted. A triangle
+// that is not thin keeps its float normal, which may be tilted by a few units in the last place
+// of |b - a| |c - a| over |n|: its crossing may move by that angle times its distance from a,
+// across the plane, as well.
 void ExpectHitWhereTheSegmentCrossesTheInterior(const SegmentTriangle& s, bool found,
                                                 InteriorCrossings* crossings) {
   const ReferenceCrossing r = CrossTriangle(s.start, s.segment, s.a, s.b, s.c);
@@ -195,15 +198,34 @@ void ExpectHitWhereTheSegmentCrossesTheInterior(const SegmentTriangle& s, bool f
   ++crossings->crossed;
   crossings->missed += !found;
   const double distance = r.t * LengthD(ToDouble(s.segment));
-  const double rounding = 4 * FLT_EPSILON *
-                          (LongestEdgeD(s.a, s.b, s.c) + distance + LargestMagnitudeD({r.point})) *
-                          std::sqrt(1 - r.cosine * r.cosine) / r.cosine;
+  const double across = std::sqrt(1 - r.cosine * r.cosine) / r.cosine;
+  double rounding = 4 * FLT_EPSILON *
+                    (LongestEdgeD(s.a, s.b, s.c) + distance + LargestMagnitudeD({r.point})) *
+                    across;
+  if (!IsThinTriangle(s.a, s.b, s.c)) {
+    const Vec3d a = ToDouble(s.a), e1 = ToDouble(s.b) - a, e2 = ToDouble(s.c) - a;
+    const double tilt = 4 * FLT_EPSILON * LengthD(e1) * LengthD(e2) / LengthD(CrossD(e1, e2));
+    rounding += tilt * LengthD(r.point - a) * across;
+  }
   if (r.spatialMargin < rounding) return;
   ASSERT_TRUE(found) << "inside by " << r.spatialMargin << ", cosine " << r.cosine;
 }
 
+// The kernel on s, with no hit beyond the margin and, through a thin triangle's interior, a hit:
+// counted in *hits and *interiors. Whether it hit.
+bool ExpectTheThinTrianglesRule(const SegmentTriangle& s, int* hits, InteriorCrossings* interiors) {
+  TriangleHit hit = {};
+  bool found = false;
+  TestWithinTheMargin(s, &found, &hit);
+  if (::testing::Test::HasFatalFailure()) return found;
+  *hits += found;
+  ExpectHitWhereTheSegmentCrossesTheInterior(s, found, interiors);
+  return found;
+}
+
 // Few segments through a thin triangle's interior miss it: only those its crossing's rounding
-// takes out, against half of them when its plane was the float one.
+// (or a triangle's float normal, not thin) takes out, against half of them when a thin one's
+// plane was the float one.
 void ExpectFewInteriorCrossingsMissed(const InteriorCrossings& crossings) {
   std::printf("interiors crossed %d, missed %d\n", crossings.crossed, crossings.missed);
   EXPECT_GT(crossings.crossed, 1000);
@@ -262,12 +284,7 @@ TEST(TriangleMargin, ThinTrianglesAreHitOnTheirTruePlaneOnly) {
   for (int round = 0; round < 100000; ++round) {
     const SegmentTriangle s = AimedAtThinTrianglesPlane(&random);
     if (IsSliver(s.a, s.b, s.c)) continue;
-    TriangleHit hit = {};
-    bool found = false;
-    TestWithinTheMargin(s, &found, &hit);
-    ASSERT_FALSE(HasFatalFailure()) << "round " << round;
-    hits += found;
-    ExpectHitWhereTheSegmentCrossesTheInterior(s, found, &interiors);
+    const bool found = ExpectTheThinTrianglesRule(s, &hits, &interiors);
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
     TriangleHit plain = {};
     if (!PlainRayTriangleTest(s.start, s.segment, s.a, s.b, s.c, &plain)) continue;
@@ -399,6 +416,156 @@ TEST(TriangleMargin, ClosedMeshesHaveNoHolesAtSharedEdgesAndCorners) {
     }
   }
   EXPECT_GT(segments, 10000);
+}
+
+// A box of half-size 1 whose top face (y = 1) has a T-junction: one half is the triangle 2 3 7,
+// the other the triangles 2 m 6 and m 7 6, where vertex m (number 8) lies height times the
+// diagonal's length off the diagonal 2 7, toward 6, at along of its length; the thin filler
+// 2 7 m closes the gap. All wind as the box's faces do.
+Mesh TJunctionBox(double height, double along) {
+  Mesh mesh = Box();
+  const Vec3d p2 = mesh.vertices[2], p7 = mesh.vertices[7], p6 = mesh.vertices[6];
+  const Vec3d onDiagonal = p2 + along * (p7 - p2);
+  const Vec3d toward6 = (p6 - 0.5 * (p2 + p7));
+  mesh.vertices.push_back(onDiagonal + (height * LengthD(p7 - p2) / LengthD(toward6)) * toward6);
+  const int top = 3 * 6;  // the face {2, 3, 7, 6}: triangles 2 3 7 and 2 7 6
+  mesh.corners.erase(mesh.corners.begin() + top + 3, mesh.corners.begin() + top + 6);
+  mesh.corners.insert(mesh.corners.end(), {2, 8, 6, 8, 7, 6, 2, 7, 8});
+  return mesh;
+}
+
+// A random rotation: the orthonormal frame of two random directions.
+struct Rotation {
+  Vec3d x, y, z;
+};
+
+Rotation RandomRotation(Random* random) {
+  const auto unit = [](const Vec3d& v) { return (1 / LengthD(v)) * v; };
+  Vec3d x = {0, 0, 0};
+  while (LengthD(x) < 0.1) x = ToDouble(UniformPoint(random, -1, 1));
+  x = unit(x);
+  Vec3d y = {0, 0, 0};
+  while (LengthD(y) < 0.1) {
+    y = ToDouble(UniformPoint(random, -1, 1));
+    y = y - DotD(y, x) * x;
+  }
+  y = unit(y);
+  return {x, y, CrossD(x, y)};
+}
+
+Vec3d Rotate(const Rotation& r, const Vec3d& v) { return v.x * r.x + v.y * r.y + v.z * r.z; }
+
+// A height of 10^-3 to 10^-8, a size of 10^-2 to 10^2 and an offset of up to 1e5 in a random
+// direction, each spread evenly over its powers of ten.
+double PowerOfTen(Random* random, float lo, float hi) {
+  return std::pow(10.0, double(UniformFloat(random, lo, hi)));
+}
+
+Vec3d RandomOffset(Random* random) {
+  const double reach = NextBits(random) % 4 == 0 ? 0.0 : PowerOfTen(random, 0, 5);
+  const Vec3d toward = ToDouble(UniformPoint(random, -1, 1));
+  return (reach / std::fmax(LengthD(toward), 1e-3)) * toward;
+}
+
+// Segments aimed from outside into turned, scaled and moved boxes with a thin T-junction filler,
+// at points of the filler and of the top face near it, each from a direction at least 0.3 off
+// the face: every one hits the box where it is aimed, on a triangle within the margin.
+TEST(TriangleMargin, BoxesWithThinTJunctionFillersHaveNoHoles) {
+  Random random = {0x7A7C};
+  int segments = 0, onTheFiller = 0;
+  for (int box = 0; box < 400; ++box) {
+    const double height = PowerOfTen(&random, -8, -3);
+    const double along = UniformFloat(&random, 0.2f, 0.8f);
+    const Mesh mesh = TJunctionBox(height, along);
+    const Rotation turn = RandomRotation(&random);
+    const double size = PowerOfTen(&random, -2, 2);
+    const Vec3d shift = RandomOffset(&random);
+    const auto place = [&](const Vec3d& v) { return ToFloat(shift + size * Rotate(turn, v)); };
+    std::vector<Vec3f> points;
+    for (const Vec3d& v : mesh.vertices) points.push_back(place(v));
+    const Vec3d up = Rotate(turn, {0, 1, 0});
+    const Vec3d p2 = ToDouble(points[2]), p7 = ToDouble(points[7]), m = ToDouble(points[8]);
+    for (int aim = 0; aim < 40; ++aim) {
+      // On the filler, or up to three of its heights to either side of the diagonal.
+      const double u = UniformFloat(&random, 0.05f, 0.95f);
+      const double w = aim % 2 == 0 ? UniformFloat(&random, 0, 1) : UniformFloat(&random, -3, 4);
+      const Vec3d onDiagonal = p2 + u * (p7 - p2);
+      const Vec3d apex =
+          u < along ? p2 + (u / along) * (m - p2) : m + ((u - along) / (1 - along)) * (p7 - m);
+      const Vec3d target = onDiagonal + w * (apex - onDiagonal);
+      onTheFiller += w >= 0 && w <= 1;
+      Vec3d toward = up + 0.6 * ToDouble(UniformPoint(&random, -1, 1));
+      toward = (1 / LengthD(toward)) * toward;
+      if (DotD(toward, up) < 0.3) continue;
+      const double reach = 2 * size;
+      const Vec3f start = ToFloat(target + reach * toward);
+      const Vec3f segment = ToFloat(-2 * reach * toward);
+      NearestHit search = BeginNearestHit(segment);
+      const auto& corners = mesh.corners;
+      for (size_t t = 0; t < corners.size(); t += 3) {
+        OfferTriangle(&search, int(t / 3), start, segment, points[corners[t]],
+                      points[corners[t + 1]], points[corners[t + 2]], InsideTest::SpatialEdgeTest);
+      }
+      ++segments;
+      ASSERT_GT(search.polyNumber, 0) << "box " << box << " height " << height << " size " << size
+                                      << " offset " << LengthD(shift) << " aim " << aim;
+      const double aimed = LengthD(ToDouble(start) - target);
+      EXPECT_NEAR(NearestHitDistance(search), aimed, 1e-3 * size + 1e-5 * LengthD(shift))
+          << "box " << box << " aim " << aim;
+      const size_t hit = 3 * size_t(search.polyNumber - 1);
+      const Vec3f a = points[corners[hit]], b = points[corners[hit + 1]],
+                  c = points[corners[hit + 2]];
+      const Vec3d point = HitPointD(start, segment, search.nearest);
+      ASSERT_LE(TriangleDistanceD(a, b, c, point),
+                std::fmax(1.01 * MarginD(a, b, c, point, search.nearest),
+                          2 * RoundingFloorD(point, search.nearest)) +
+                    HitPointRounding(start, search.nearest))
+          << "box " << box << " aim " << aim;
+    }
+  }
+  std::printf("segments %d, %d of them aimed at the filler\n", segments, onTheFiller);
+  EXPECT_GT(segments, 10000);
+}
+
+// Isolated thin needles, no short edge, at random orientations, heights of 10^-3 to 10^-8 of
+// their length, lengths of 10^-2 to 10^2, up to 1e5 from the origin, crossed through their
+// interiors from directions up to 70 degrees off their normal: each is hit, bar those its
+// crossing's rounding takes out, and no hit lies beyond the margin.
+TEST(TriangleMargin, IsolatedThinNeedlesAreHitThroughTheirInteriors) {
+  Random random = {0x1EED1E};
+  InteriorCrossings interiors;
+  int hits = 0;
+  for (int round = 0; round < 40000; ++round) {
+    const double height = PowerOfTen(&random, -8, -3);
+    const double length = PowerOfTen(&random, -2, 2);
+    const Rotation turn = RandomRotation(&random);
+    const Vec3d shift = RandomOffset(&random);
+    const double apexAt = UniformFloat(&random, 0.2f, 0.8f);
+    SegmentTriangle s;
+    s.a = ToFloat(shift);
+    s.b = ToFloat(shift + length * turn.x);
+    s.c = ToFloat(shift + (apexAt * length) * turn.x + (height * length) * turn.y);
+    if (IsSliver(s.a, s.b, s.c)) continue;  // rounding met the short side
+    // A point of the float triangle, and a segment through it.
+    const double u = UniformFloat(&random, 0.05f, 0.95f);
+    const double v = UniformFloat(&random, 0.05f, 0.95f);
+    const Vec3d a = ToDouble(s.a), b = ToDouble(s.b), c = ToDouble(s.c);
+    const Vec3d onBase = a + u * (b - a);
+    const Vec3d apex =
+        u < apexAt ? a + (u / apexAt) * (c - a) : c + ((u - apexAt) / (1 - apexAt)) * (b - c);
+    const Vec3d target = onBase + v * (apex - onBase);
+    Vec3d toward = turn.z + 2.5 * ToDouble(UniformPoint(&random, -1, 1));
+    toward = (1 / LengthD(toward)) * toward;
+    if (std::fabs(DotD(toward, turn.z)) < 0.34) continue;
+    const double reach = length * UniformFloat(&random, 0.5f, 4);
+    s.start = ToFloat(target + reach * toward);
+    s.segment = ToFloat(-2 * reach * toward);
+    ExpectTheThinTrianglesRule(s, &hits, &interiors);
+    ASSERT_FALSE(HasFatalFailure()) << "round " << round << " height " << height << " length "
+                                    << length << " offset " << LengthD(shift);
+  }
+  std::printf("hits %d\n", hits);
+  ExpectFewInteriorCrossingsMissed(interiors);
 }
 
 // The table's needles and tiny triangles missed far off were hits of the plain rule, and its
