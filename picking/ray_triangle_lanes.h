@@ -6,15 +6,13 @@
 // batches that the commands make.
 // A lane the scalar kernel would have rejected still runs the arithmetic, so the lanes keep
 // every value from overflowing where the scalar kernel would have stopped: a lane whose den is 0
-// divides by 1, one whose t is out of range goes on with t = 0, a lane that is no candidate
-// measures its edges at a rather than at its crossing, and the lanes take on only edges shorter
-// than 2^60 and a segment whose start and vector lie within 2^60 of 0. With those, no value of a
-// lane overflows to infinity in a step that the scalar kernel does not run too, so none meets a
-// 0 or another infinity and raises an invalid operation that the scalar kernel does not.
-// RayTriangleTest itself judges, lane by lane, what the lanes leave to it: the triangles whose
-// squared normal length overflows, the thin ones, those with an edge of 2^60 or more (or not a
-// number), all of a batch whose segment lies beyond 2^60, and the crossings that need measuring
-// (SpatialInside).
+// divides by 1, one whose t is out of range goes on with t = 0, the inside test sees the lanes
+// that are no candidates, and the vast ones, as triangles at 0, and a batch whose segment's
+// start or vector lies beyond 2^60 goes to the scalar kernel whole. So no lane raises an invalid
+// operation or a division by zero that the scalar kernel does not.
+// RayTriangleTest itself judges, lane by lane, what the lanes leave to it: in space, the thin
+// triangles, those whose squared normal length overflows or is not a number, the vast ones, and
+// the crossings that need measuring (SpatialInside).
 #pragma once
 
 #include "picking/lanes.h"
@@ -24,7 +22,7 @@ namespace {
 
 constexpr float kInfiniteLength = __builtin_inff();
 constexpr float kLargestFloat = 3.40282347e38f;
-// The lanes' own range (above): no vast triangle (kVastEdgeSquared), a segment within 2^60 of 0.
+// The lanes' own range (above): a segment within 2^60 of 0.
 constexpr float kLaneSegmentLimit = 0x1p60f;
 
 template <class F>
@@ -75,22 +73,35 @@ MaskOf<F> NearEdgeLine(F v, F edge2, F screen2) {
 // must judge lane by lane: the slivers, the crossings in the band, and those outside it but near
 // enough every edge's line to lie within the rounding floor. The rest lie outside.
 template <class F>
-MaskOf<F> SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& c,
-                        const Lanes3<F>& normal, const Lanes3<F>& h, F q, MaskOf<F> candidates,
-                        MaskOf<F>* undecided) {
+MaskOf<F> SpatialInside(Lanes3<F> a, Lanes3<F> b, Lanes3<F> c, const Lanes3<F>& normal, Lanes3<F> h,
+                        F q, MaskOf<F> candidates, MaskOf<F>* undecided) {
+  F ab2 = Dot(Sub(b, a), Sub(b, a));
+  F bc2 = Dot(Sub(c, b), Sub(c, b));
+  F ca2 = Dot(Sub(a, c), Sub(a, c));
+  F longest2 = Max(Max(ab2, bc2), ca2);
+  // A vast triangle's float edge values could overflow: RayTriangleTest judges it in double
+  // precision, and here it goes on as a triangle at 0.
+  const MaskOf<F> vast = candidates & (longest2 >= F(kVastEdgeSquared));
+  if (Any(vast)) {
+    candidates = AndNot(candidates, vast);
+    a = OnlyWhere(candidates, a);
+    b = OnlyWhere(candidates, b);
+    c = OnlyWhere(candidates, c);
+    h = OnlyWhere(candidates, h);
+    ab2 = OnlyWhere(candidates, ab2);
+    bc2 = OnlyWhere(candidates, bc2);
+    ca2 = OnlyWhere(candidates, ca2);
+    longest2 = OnlyWhere(candidates, longest2);
+  }
   const F ab = SpatialEdgeValue(a, b, normal, h);
   const F bc = SpatialEdgeValue(b, c, normal, h);
   const F ca = SpatialEdgeValue(c, a, normal, h);
-  const F ab2 = Dot(Sub(b, a), Sub(b, a));
-  const F bc2 = Dot(Sub(c, b), Sub(c, b));
-  const F ca2 = Dot(Sub(a, c), Sub(a, c));
-  const F longest2 = Max(Max(ab2, bc2), ca2);
   const MaskOf<F> sliver = candidates & ((IsShortEdge(ab2, longest2) | IsShortEdge(bc2, longest2)) |
                                          IsShortEdge(ca2, longest2));
   const MaskOf<F> outside = ((ab < -HitEpsilon) | (bc < -HitEpsilon)) | (ca < -HitEpsilon);
   const MaskOf<F> allInside = ((ab >= 0.0f) & (bc >= 0.0f)) & (ca >= 0.0f);
   const MaskOf<F> inside = AndNot(candidates & allInside, sliver);
-  MaskOf<F> judge = AndNot(AndNot(candidates, inside), outside) | sliver;
+  MaskOf<F> judge = (AndNot(AndNot(candidates, inside), outside) | sliver) | vast;
   const MaskOf<F> outsideCandidates = AndNot(candidates & outside, sliver);
   if (Any(outsideCandidates)) {
     const F scale = Max(Max(Abs(h.x), Abs(h.y)), Abs(h.z));
@@ -149,36 +160,31 @@ MaskOf<F> HorizontalOutside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3
          HorizontalEdgeRejects(c, a, side, h);
 }
 
-// The vertices of the lanes, loaded anew, and the crossing where the inside tests measure it:
-// in the lanes that are no candidates at a, whose edge values then stay within the edges' own
-// size however far their crossing lay, and in the lanes beyond the lanes' range (extreme) with
-// all three vertices at 0.
+// The vertices of the lanes, loaded anew, and their crossing, all 0 in the lanes that are no
+// candidates: the scalar kernel measures no edge there.
 template <class F>
 struct InsideTestLanes {
   Lanes3<F> a, b, c, h;
 };
 
 template <class F>
-InsideTestLanes<F> LoadForInsideTest(const TriangleBatch& batch, int first, const Lanes3<F>& h,
-                                     MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
-  InsideTestLanes<F> lanes = {VertexA<F>(batch, first), VertexB<F>(batch, first),
-                              VertexC<F>(batch, first), h};
-  if (anyExtreme) {
-    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
-    lanes.a = Select(ordinary, lanes.a, zero);
-    lanes.b = Select(ordinary, lanes.b, zero);
-    lanes.c = Select(ordinary, lanes.c, zero);
-  }
-  lanes.h = Select(candidates, h, lanes.a);
-  return lanes;
+Lanes3<F> OnlyWhere(MaskOf<F> m, const Lanes3<F>& p) {
+  return {OnlyWhere(m, p.x), OnlyWhere(m, p.y), OnlyWhere(m, p.z)};
+}
+
+template <class F>
+InsideTestLanes<F> CandidatesForInsideTest(const TriangleBatch& batch, int first,
+                                           const Lanes3<F>& h, MaskOf<F> candidates) {
+  return {OnlyWhere(candidates, VertexA<F>(batch, first)),
+          OnlyWhere(candidates, VertexB<F>(batch, first)),
+          OnlyWhere(candidates, VertexC<F>(batch, first)), OnlyWhere(candidates, h)};
 }
 
 // The lanes whose crossing h lies outside the triangle's projected edges.
 template <class F>
 MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h,
-                            MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
-  const InsideTestLanes<F> lanes =
-      LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+                            MaskOf<F> candidates) {
+  const InsideTestLanes<F> lanes = CandidatesForInsideTest(batch, first, h, candidates);
   return HorizontalOutside(lanes.a, lanes.b, lanes.c, Sub(lanes.b, lanes.a), Sub(lanes.c, lanes.a),
                            lanes.h);
 }
@@ -188,10 +194,8 @@ MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<
 template <class F>
 __attribute__((noinline)) MaskOf<F> SpatialHit(const TriangleBatch& batch, int first,
                                                const Lanes3<F>& normal, const Lanes3<F>& h, F q,
-                                               MaskOf<F> candidates, MaskOf<F> ordinary,
-                                               bool anyExtreme, MaskOf<F>* undecided) {
-  const InsideTestLanes<F> lanes =
-      LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+                                               MaskOf<F> candidates, MaskOf<F>* undecided) {
+  const InsideTestLanes<F> lanes = CandidatesForInsideTest(batch, first, h, candidates);
   return SpatialInside(lanes.a, lanes.b, lanes.c, normal, lanes.h, q, candidates, undecided);
 }
 
@@ -201,22 +205,9 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
                                                         const TriangleBatch& batch, int first,
                                                         InsideTest form, float best,
                                                         BatchHits* hits) {
-  Lanes3<F> a = VertexA<F>(batch, first);
-  Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
-  Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
-  F ab2 = Dot(e1, e1);
-  F ca2 = Dot(e2, e2);
-  // Lanes beyond the lanes' range go on as a triangle at 0, which nothing hits.
-  const MaskOf<F> ordinary = (ab2 < kVastEdgeSquared) & (ca2 < kVastEdgeSquared);
-  const unsigned extreme = LaneBits(ordinary) ^ ((1u << F::kWidth) - 1);
-  if (extreme != 0) {
-    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
-    a = Select(ordinary, a, zero);
-    e1 = Select(ordinary, e1, zero);
-    e2 = Select(ordinary, e2, zero);
-    ab2 = OnlyWhere(ordinary, ab2);
-    ca2 = OnlyWhere(ordinary, ca2);
-  }
+  const Lanes3<F> a = VertexA<F>(batch, first);
+  const Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
+  const Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
   const Lanes3<F> n = Cross(e1, e2);
   const F n2 = Dot(n, n);
   const F rawLength = Sqrt(n2);
@@ -248,17 +239,18 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
 
   const MaskOf<F> rejected = (parallel | outOfRange) | farther;
   MaskOf<F> candidates = AndNot(beyondStart, rejected);
-  // Left to RayTriangleTest: the lanes beyond the lanes' range, and in space the triangles whose
-  // squared normal length overflows and the thin ones, whose true normal it forms in double
-  // precision (the same thin test, with no squared length beyond the range to cap).
+  // Left to RayTriangleTest in space: the thin triangles, whose true normal it forms in double
+  // precision (the same thin test), and those whose squared normal length overflows or is not a
+  // number (a vast one's cross product may overflow), the lanes where n2 is no less than the thin
+  // bound and no greater than the largest float.
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  unsigned rare = extreme;
+  unsigned rare = 0;
   if (spatial) {
-    const MaskOf<F> huge = rawLength == F(kInfiniteLength);
-    const MaskOf<F> thin = n2 < F(kThinRatioSquared) * ab2 * ca2;
-    const MaskOf<F> toScalar = huge | thin;
-    candidates = AndNot(candidates, toScalar);
-    rare |= LaneBits(toScalar);
+    const F d12 = Dot(e1, e2);
+    const MaskOf<F> plain = (n2 >= F(kThinRatioSquared) * n2 + (F(kThinRatioSquared) * d12) * d12) &
+                            (n2 <= F(kLargestFloat));
+    candidates = candidates & plain;
+    rare = LaneBits(plain) ^ ((1u << F::kWidth) - 1);
   }
   if (!Any(candidates)) {  // the inside test only when it can matter
     if (rare == 0) return 0;
@@ -279,12 +271,10 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   unsigned hit = 0;
   if (spatial) {
     MaskOf<F> undecided;
-    hit = LaneBits(
-        SpatialHit(batch, first, normal, h, q, candidates, ordinary, extreme != 0, &undecided));
+    hit = LaneBits(SpatialHit(batch, first, normal, h, q, candidates, &undecided));
     rare |= LaneBits(undecided);
   } else {
-    hit = LaneBits(
-        AndNot(candidates, HorizontalOutside(batch, first, h, candidates, ordinary, extreme != 0)));
+    hit = LaneBits(AndNot(candidates, HorizontalOutside(batch, first, h, candidates)));
   }
   if (rare == 0) return hit;
   return hit | LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
