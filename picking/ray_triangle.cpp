@@ -1,5 +1,6 @@
-// The per-triangle segment test. Every named value is a 32-bit float between steps, so the
-// 32-bit DLL (SSE math) and the native build give the same bits.
+// The per-triangle segment test. Every named value is a 32-bit float between steps, or an IEEE
+// double where the rule asks for more (a thin or vast triangle's normal, a crossing's distance
+// from its triangle), so the 32-bit DLL (SSE2 math) and the native build give the same bits.
 #include "picking/ray_triangle.h"
 
 #include <cmath>
@@ -294,49 +295,34 @@ void FillHit(const Vec3f& a, const Vec3f& normal, float q, float bound, Triangle
 
 // RayTriangleTest in space on a vast triangle: its normal, its edge values and its distance
 // from the crossing in double precision, where the float cross product and edge values could
-// overflow.
+// overflow. bound is the least best that kept the crossings found before (0 for none).
 __attribute__((noinline, cold)) bool VastTriangleTest(const Vec3f& start, const Vec3f& segment,
                                                       const Vec3f& a, const Vec3f& b,
-                                                      const Vec3f& c, float best,
+                                                      const Vec3f& c, float best, float bound,
                                                       TriangleHit* hit) {
   const Vec3f normal = TrueNormalOf(a, b, c);
   float t = 0.0f, q = 0.0f;
-  if (!CrossesOnSegment(start, segment, a, normal, &t, &q) || q > best) return false;
+  if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
+  bound = Max(bound, q);
+  if (bound > best) return false;
   const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
   if (!InsideVast(a, b, c, normal, h, q)) return false;
-  FillHit(a, normal, q, q, hit);
+  FillHit(a, normal, q, bound, hit);
   return true;
 }
 
 }  // namespace
 
-bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
-                     const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
+namespace {
+
+// The steps from the unit normal on: the crossing, the cheap rejections, a sliver's own normal and
+// the inside test. Inlined in both callers, so that the common one keeps its registers.
+__attribute__((always_inline)) inline bool TestFromNormal(const Vec3f& start, const Vec3f& segment,
+                                                          const Vec3f& a, const Vec3f& b,
+                                                          const Vec3f& c, InsideTest form,
+                                                          float best, Vec3f normal, bool thin,
+                                                          TriangleHit* hit) {
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  const Vec3f e1 = Sub(b, a);
-  const Vec3f e2 = Sub(c, a);
-  const Vec3f n = Cross(e1, e2);
-
-  const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
-  float length = std::sqrt(n2);
-  if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
-  Vec3f normal = Scale(n, length);
-
-  bool thin = false;
-  if (spatial) {
-    // A thin triangle's float cross product may have lost its direction, and tilt its plane
-    // about a far off the triangle: its normal comes from double precision instead.
-    thin = IsThin(n2, Dot(e1, e2));
-    if (thin) {
-      normal = TrueNormalOf(a, b, c);
-    } else if (!(n2 <= kLargestFloat)) {
-      // A triangle so large that its squared normal length overflows would get the zero normal,
-      // and a vast one whose cross product overflowed none at all.
-      if (IsVast(e1, e2)) return VastTriangleTest(start, segment, a, b, c, best, hit);
-      normal = NormalWithoutOverflow(e1, e2);
-    }
-  }
-
   float t = 0.0f, q = 0.0f;
   if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
   // The best a hit must not exceed: q, and for a sliver also the first crossing's q, so that the
@@ -350,7 +336,7 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
     lengths = EdgeLengthsOf(a, b, c);
     // A vast sliver or thin triangle may keep a finite squared normal length.
     if (!(lengths.longest2 < kVastEdgeSquared)) {
-      return VastTriangleTest(start, segment, a, b, c, best, hit);
+      return VastTriangleTest(start, segment, a, b, c, best, bound, hit);
     }
     sliver = HasShortEdge(lengths);
     // A sliver's float cross product has lost its short edge to rounding and tilts its plane:
@@ -371,6 +357,42 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
 
   FillHit(a, normal, q, bound, hit);
   return true;
+}
+
+// RayTriangleTest in space on a thin triangle, whose float cross product may have lost its
+// direction and tilt its plane about a far off the triangle, so that its normal comes from
+// double precision; on one so large that its squared normal length overflows, which would get
+// the zero normal; and on a vast one, whose cross product may have overflowed.
+__attribute__((noinline, cold)) bool UnusualTriangleTest(const Vec3f& start, const Vec3f& segment,
+                                                         const Vec3f& a, const Vec3f& b,
+                                                         const Vec3f& c, bool thin, float best,
+                                                         TriangleHit* hit) {
+  const Vec3f e1 = Sub(b, a), e2 = Sub(c, a);
+  if (!thin && IsVast(e1, e2)) return VastTriangleTest(start, segment, a, b, c, best, 0.0f, hit);
+  const Vec3f normal = thin ? TrueNormalOf(a, b, c) : NormalWithoutOverflow(e1, e2);
+  return TestFromNormal(start, segment, a, b, c, InsideTest::SpatialEdgeTest, best, normal, thin,
+                        hit);
+}
+
+}  // namespace
+
+bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
+                     const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
+  const Vec3f e1 = Sub(b, a);
+  const Vec3f e2 = Sub(c, a);
+  const Vec3f n = Cross(e1, e2);
+
+  const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
+  float length = std::sqrt(n2);
+  if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
+  const Vec3f normal = Scale(n, length);
+  if (form == InsideTest::SpatialEdgeTest) {
+    const bool thin = IsThin(n2, Dot(e1, e2));
+    if (__builtin_expect(thin || !(n2 <= kLargestFloat), 0)) {
+      return UnusualTriangleTest(start, segment, a, b, c, thin, best, hit);
+    }
+  }
+  return TestFromNormal(start, segment, a, b, c, form, best, normal, false, hit);
 }
 
 NearestHit BeginNearestHit(const Vec3f& segment) {

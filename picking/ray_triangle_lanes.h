@@ -210,6 +210,16 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
   const Lanes3<F> n = Cross(e1, e2);
   const F n2 = Dot(n, n);
+  // Left to RayTriangleTest in space: the thin triangles, whose true normal it forms in double
+  // precision (the same thin test), and those whose squared normal length overflows or is not a
+  // number (a vast one's cross product may overflow). Taken here, where e1 and e2 end.
+  const bool spatial = form == InsideTest::SpatialEdgeTest;
+  MaskOf<F> plain = n2 == n2;
+  if (spatial) {
+    const F d12 = Dot(e1, e2);
+    plain = (n2 >= F(kThinRatioSquared) * n2 + (F(kThinRatioSquared) * d12) * d12) &
+            (n2 <= F(kLargestFloat));
+  }
   const F rawLength = Sqrt(n2);
   const F length = OneWhereZero(rawLength);
   const Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
@@ -239,16 +249,8 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
 
   const MaskOf<F> rejected = (parallel | outOfRange) | farther;
   MaskOf<F> candidates = AndNot(beyondStart, rejected);
-  // Left to RayTriangleTest in space: the thin triangles, whose true normal it forms in double
-  // precision (the same thin test), and those whose squared normal length overflows or is not a
-  // number (a vast one's cross product may overflow), the lanes where n2 is no less than the thin
-  // bound and no greater than the largest float.
-  const bool spatial = form == InsideTest::SpatialEdgeTest;
   unsigned rare = 0;
   if (spatial) {
-    const F d12 = Dot(e1, e2);
-    const MaskOf<F> plain = (n2 >= F(kThinRatioSquared) * n2 + (F(kThinRatioSquared) * d12) * d12) &
-                            (n2 <= F(kLargestFloat));
     candidates = candidates & plain;
     rare = LaneBits(plain) ^ ((1u << F::kWidth) - 1);
   }
