@@ -1,5 +1,6 @@
-// The per-triangle segment test. Every named value is a 32-bit float between steps, so the
-// 32-bit DLL (SSE math) and the native build give the same bits.
+// The per-triangle segment test. Every named value is a 32-bit float between steps, or an IEEE
+// double where the rule asks for more (a thin or vast triangle's normal, a crossing's distance
+// from its triangle), so the 32-bit DLL (SSE2 math) and the native build give the same bits.
 #include "picking/ray_triangle.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ double SegmentDistanceSquared(const Vec3f& p, const Vec3f& q, const Vec3f& h) {
 // The unit normal of a thin triangle from its float vertices in double precision, rounded once
 // at the end: a product of two floats is exact there, so the normal keeps its true direction
 // where the float cross product has lost it to rounding. The zero normal for no area.
-Vec3f TrueNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+__attribute__((noinline, cold)) Vec3f TrueNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
   const double e1x = double{b.x} - a.x, e1y = double{b.y} - a.y, e1z = double{b.z} - a.z;
   const double e2x = double{c.x} - a.x, e2y = double{c.y} - a.y, e2z = double{c.z} - a.z;
   const double nx = e1y * e2z - e1z * e2y;
@@ -81,7 +82,7 @@ Vec3f TrueNormalOf(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 
 // The unit normal of a triangle whose squared normal length overflows: the cross product of
 // its edges divided by their largest components first, and that divided by its largest.
-Vec3f NormalWithoutOverflow(const Vec3f& e1, const Vec3f& e2) {
+__attribute__((noinline, cold)) Vec3f NormalWithoutOverflow(const Vec3f& e1, const Vec3f& e2) {
   const Vec3f n = Cross(Scale(e1, LargestMagnitude(e1)), Scale(e2, LargestMagnitude(e2)));
   const float largest = LargestMagnitude(n);
   if (!(largest > 0.0f)) return {0.0f, 0.0f, 0.0f};
@@ -172,13 +173,18 @@ bool NearEdgeLine(float v, float edge2, float screen2) {
   return (v >= -HitEpsilon) | (v * v <= Min(screen2, kLargestFloat) * edge2);
 }
 
-// Whether a triangle whose normal before scaling has squared length n2 is thin: its float normal
-// may be tilted too far to trust. The ratio comes first, so that the product overflows only where
+// Whether a triangle whose normal before scaling has squared length n2 and whose edges from a have
+// the dot product d12 is thin: its float normal may be tilted too far to trust. n2 + d12^2 is
+// |b - a|^2 |c - a|^2, each term taken times the ratio first, so that the sum overflows only where
 // n2 is far smaller than it (|b - a| |c - a| beyond 1.8e22, n2 finite); a huge triangle's
-// infinite n2 is no thin one's. Squared lengths that overflowed are taken as the largest float,
-// which keeps the product from meeting a 0 as infinity.
-bool IsThin(float n2, float ab2, float ca2) {
-  return n2 < kThinRatioSquared * Min(ab2, kLargestFloat) * Min(ca2, kLargestFloat);
+// infinite n2 is no thin one's.
+bool IsThin(float n2, float d12) {
+  return n2 < kThinRatioSquared * n2 + (kThinRatioSquared * d12) * d12;
+}
+
+// Whether an edge from a is vast (kVastEdgeSquared), or not a number.
+bool IsVast(const Vec3f& e1, const Vec3f& e2) {
+  return !(Dot(e1, e1) < kVastEdgeSquared) || !(Dot(e2, e2) < kVastEdgeSquared);
 }
 
 // v of an edge p -> q in double precision, where its float products would overflow.
@@ -198,8 +204,8 @@ double SquaredLengthD(const Vec3f& p, const Vec3f& q) {
 // The rule for a vast triangle (kVastEdgeSquared), whose float edge values could overflow: the
 // same rule, all in double precision, where no band beyond an edge is wider than the margin, nor
 // narrower than the floor but on an edge shorter than about 1e-25.
-bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal, const Vec3f& h,
-                float q) {
+__attribute__((noinline, cold)) bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c,
+                                                const Vec3f& normal, const Vec3f& h, float q) {
   const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
   if (nearest2 <= RoundingSquared(h, q)) return true;
   const double ab = SpatialEdgeValueD(a, b, normal, h);
@@ -251,7 +257,7 @@ bool IsSliver(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 bool IsThinTriangle(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
   const Vec3f e1 = Sub(b, a), e2 = Sub(c, a);
   const Vec3f n = Cross(e1, e2);
-  return IsThin(n.x * n.x + n.y * n.y + n.z * n.z, Dot(e1, e1), Dot(e2, e2));
+  return IsThin(n.x * n.x + n.y * n.y + n.z * n.z, Dot(e1, e2));
 }
 
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
@@ -289,55 +295,34 @@ void FillHit(const Vec3f& a, const Vec3f& normal, float q, float bound, Triangle
 
 // RayTriangleTest in space on a vast triangle: its normal, its edge values and its distance
 // from the crossing in double precision, where the float cross product and edge values could
-// overflow.
-bool VastTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
-                      const Vec3f& c, float best, TriangleHit* hit) {
+// overflow. bound is the least best that kept the crossings found before (0 for none).
+__attribute__((noinline, cold)) bool VastTriangleTest(const Vec3f& start, const Vec3f& segment,
+                                                      const Vec3f& a, const Vec3f& b,
+                                                      const Vec3f& c, float best, float bound,
+                                                      TriangleHit* hit) {
   const Vec3f normal = TrueNormalOf(a, b, c);
   float t = 0.0f, q = 0.0f;
-  if (!CrossesOnSegment(start, segment, a, normal, &t, &q) || q > best) return false;
+  if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
+  bound = Max(bound, q);
+  if (bound > best) return false;
   const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
   if (!InsideVast(a, b, c, normal, h, q)) return false;
-  FillHit(a, normal, q, q, hit);
+  FillHit(a, normal, q, bound, hit);
   return true;
 }
 
 }  // namespace
 
-bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
-                     const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
+namespace {
+
+// The steps from the unit normal on: the crossing, the cheap rejections, a sliver's own normal and
+// the inside test. Inlined in both callers, so that the common one keeps its registers.
+__attribute__((always_inline)) inline bool TestFromNormal(const Vec3f& start, const Vec3f& segment,
+                                                          const Vec3f& a, const Vec3f& b,
+                                                          const Vec3f& c, InsideTest form,
+                                                          float best, Vec3f normal, bool thin,
+                                                          TriangleHit* hit) {
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  const Vec3f e1 = Sub(b, a);
-  const Vec3f e2 = Sub(c, a);
-  EdgeLengths lengths = {};
-  if (spatial) {
-    lengths.ab2 = Dot(e1, e1);
-    lengths.ca2 = Dot(e2, e2);
-    if (!(lengths.ab2 < kVastEdgeSquared) || !(lengths.ca2 < kVastEdgeSquared)) {
-      return VastTriangleTest(start, segment, a, b, c, best, hit);
-    }
-  }
-  const Vec3f n = Cross(e1, e2);
-
-  const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
-  float length = std::sqrt(n2);
-  if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
-  // A triangle so large that its squared normal length overflows would get the zero normal, or
-  // none at all where the cross product itself overflowed.
-  const bool huge = length == INFINITY;
-  Vec3f normal = huge ? Vec3f{0.0f, 0.0f, 0.0f} : Scale(n, length);
-
-  bool thin = false;
-  if (spatial) {
-    // A thin triangle's float cross product may have lost its direction, and tilt its plane
-    // about a far off the triangle: its normal comes from double precision instead.
-    thin = IsThin(n2, lengths.ab2, lengths.ca2);
-    if (thin) {
-      normal = TrueNormalOf(a, b, c);
-    } else if (huge) {
-      normal = NormalWithoutOverflow(e1, e2);
-    }
-  }
-
   float t = 0.0f, q = 0.0f;
   if (!CrossesOnSegment(start, segment, a, normal, &t, &q)) return false;
   // The best a hit must not exceed: q, and for a sliver also the first crossing's q, so that the
@@ -345,10 +330,14 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
   float bound = q;
   if (bound > best) return false;
 
+  EdgeLengths lengths = {};
   bool sliver = false;
   if (spatial) {
-    lengths.bc2 = Dot(Sub(c, b), Sub(c, b));
-    lengths.longest2 = Max(Max(lengths.ab2, lengths.bc2), lengths.ca2);
+    lengths = EdgeLengthsOf(a, b, c);
+    // A vast sliver or thin triangle may keep a finite squared normal length.
+    if (!(lengths.longest2 < kVastEdgeSquared)) {
+      return VastTriangleTest(start, segment, a, b, c, best, bound, hit);
+    }
     sliver = HasShortEdge(lengths);
     // A sliver's float cross product has lost its short edge to rounding and tilts its plane:
     // the crossing is found again on the plane of the sliver's own normal (a thin one has its
@@ -368,6 +357,42 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
 
   FillHit(a, normal, q, bound, hit);
   return true;
+}
+
+// RayTriangleTest in space on a thin triangle, whose float cross product may have lost its
+// direction and tilt its plane about a far off the triangle, so that its normal comes from
+// double precision; on one so large that its squared normal length overflows, which would get
+// the zero normal; and on a vast one, whose cross product may have overflowed.
+__attribute__((noinline, cold)) bool UnusualTriangleTest(const Vec3f& start, const Vec3f& segment,
+                                                         const Vec3f& a, const Vec3f& b,
+                                                         const Vec3f& c, bool thin, float best,
+                                                         TriangleHit* hit) {
+  const Vec3f e1 = Sub(b, a), e2 = Sub(c, a);
+  if (!thin && IsVast(e1, e2)) return VastTriangleTest(start, segment, a, b, c, best, 0.0f, hit);
+  const Vec3f normal = thin ? TrueNormalOf(a, b, c) : NormalWithoutOverflow(e1, e2);
+  return TestFromNormal(start, segment, a, b, c, InsideTest::SpatialEdgeTest, best, normal, thin,
+                        hit);
+}
+
+}  // namespace
+
+bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
+                     const Vec3f& c, InsideTest form, float best, TriangleHit* hit) {
+  const Vec3f e1 = Sub(b, a);
+  const Vec3f e2 = Sub(c, a);
+  const Vec3f n = Cross(e1, e2);
+
+  const float n2 = n.x * n.x + n.y * n.y + n.z * n.z;
+  float length = std::sqrt(n2);
+  if (length == 0.0f) length = 1.0f;  // a triangle without area keeps the zero normal
+  const Vec3f normal = Scale(n, length);
+  if (form == InsideTest::SpatialEdgeTest) {
+    const bool thin = IsThin(n2, Dot(e1, e2));
+    if (__builtin_expect(thin || !(n2 <= kLargestFloat), 0)) {
+      return UnusualTriangleTest(start, segment, a, b, c, thin, best, hit);
+    }
+  }
+  return TestFromNormal(start, segment, a, b, c, form, best, normal, false, hit);
 }
 
 NearestHit BeginNearestHit(const Vec3f& segment) {

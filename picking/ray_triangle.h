@@ -46,7 +46,8 @@ constexpr float kMarginRatioSquared = 1.0e-6f;
 // |n|^2 < kThinRatioSquared * |b - a|^2 * |c - a|^2 (the sine of its angle at a under a
 // thousandth; a needle's angles are all near 0 or 180 degrees), that the rounding of the float
 // cross product, a few units in the last place of |b - a| * |c - a|, may tilt its unit normal by
-// more than a thousandth: 0.79 radians on a needle 1 long and 1.3e-8 wide. Its normal is formed
+// more than a thousandth: 0.79 radians on a needle 1 long and 1.3e-8 wide. (|b - a|^2 |c - a|^2
+// is taken as |n|^2 + ((b - a) . (c - a))^2, one dot product fewer.) Its normal is formed
 // in double precision instead, true to float rounding, so that its crossing lies on the
 // triangle; and that crossing is measured against the margin even inside every edge.
 constexpr float kThinRatioSquared = 1.0e-6f;
@@ -81,9 +82,9 @@ T FloorScreenSquared(T largestSquare, T q, T longest2) {
 
 }  // namespace
 
-// A vast triangle, one with an edge from a of 2^60 or more (a squared length of 2^120), may
-// overflow a float in its cross product and its edge values: in space, its normal, edge values
-// and distance from the crossing come from double precision.
+// A vast triangle, one with an edge of 2^60 or more (a squared length of 2^120), may overflow a
+// float in its cross product and its edge values: in space, its normal, edge values and distance
+// from the crossing come from double precision.
 constexpr float kVastEdgeSquared = 0x1p120f;
 
 struct TriangleHit {

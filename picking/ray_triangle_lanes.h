@@ -6,18 +6,17 @@
 // batches that the commands make.
 // A lane the scalar kernel would have rejected still runs the arithmetic, so the lanes keep
 // every value from overflowing where the scalar kernel would have stopped: a lane whose den is 0
-// divides by 1, one whose t is out of range goes on with t = 0, a lane that is no candidate
-// measures its edges at a rather than at its crossing, and the lanes take on only edges shorter
-// than 2^60 and a segment whose start and vector lie within 2^60 of 0. With those, no value of a
-// lane overflows to infinity in a step that the scalar kernel does not run too, so none meets a
-// 0 or another infinity and raises an invalid operation that the scalar kernel does not.
+// divides by 1, one whose t is out of range goes on with t = 0, the inside test sees the lanes
+// that are no candidates, and the vast ones, as triangles at 0, and a batch whose segment's
+// start or vector lies beyond 2^60 goes to the scalar kernel whole. So no lane raises an invalid
+// operation or a division by zero that the scalar kernel does not.
 // The lanes decide slivers and thin triangles themselves: a sliver's own normal and its crossing,
 // a thin triangle's true normal formed in double precision, and the crossings measured against
 // the rounding floor and the margin in double precision, as RayTriangleTest measures them.
-// RayTriangleTest itself judges, lane by lane, only what the lanes leave to it: a triangle whose
-// squared normal length overflows (unless thin) and a sliver whose own normal's does (edges
-// beyond about 1e19), whose normal it scales first; a triangle with an edge of 2^60 or more (or
-// not a number); and all of a batch whose segment lies beyond 2^60.
+// RayTriangleTest itself judges, lane by lane, only what the lanes leave to it, in space: a
+// triangle whose squared normal length overflows or is not a number (unless thin) and a sliver
+// whose own normal's does, whose normal it scales first; and a vast triangle (kVastEdgeSquared),
+// which it judges in double precision.
 #pragma once
 
 #include "picking/lanes.h"
@@ -266,36 +265,31 @@ MaskOf<F> HorizontalOutside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3
          HorizontalEdgeRejects(c, a, side, h);
 }
 
-// The vertices of the lanes, loaded anew, and the crossing where the inside tests measure it:
-// in the lanes that are no candidates at a, whose edge values then stay within the edges' own
-// size however far their crossing lay, and in the lanes beyond the lanes' range (extreme) with
-// all three vertices at 0.
+// The vertices of the lanes, loaded anew, and their crossing, all 0 in the lanes that are no
+// candidates: the scalar kernel measures no edge there.
 template <class F>
 struct InsideTestLanes {
   Lanes3<F> a, b, c, h;
 };
 
 template <class F>
-InsideTestLanes<F> LoadForInsideTest(const TriangleBatch& batch, int first, const Lanes3<F>& h,
-                                     MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
-  InsideTestLanes<F> lanes = {VertexA<F>(batch, first), VertexB<F>(batch, first),
-                              VertexC<F>(batch, first), h};
-  if (anyExtreme) {
-    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
-    lanes.a = Select(ordinary, lanes.a, zero);
-    lanes.b = Select(ordinary, lanes.b, zero);
-    lanes.c = Select(ordinary, lanes.c, zero);
-  }
-  lanes.h = Select(candidates, h, lanes.a);
-  return lanes;
+Lanes3<F> OnlyWhere(MaskOf<F> m, const Lanes3<F>& p) {
+  return {OnlyWhere(m, p.x), OnlyWhere(m, p.y), OnlyWhere(m, p.z)};
+}
+
+template <class F>
+InsideTestLanes<F> CandidatesForInsideTest(const TriangleBatch& batch, int first,
+                                           const Lanes3<F>& h, MaskOf<F> candidates) {
+  return {OnlyWhere(candidates, VertexA<F>(batch, first)),
+          OnlyWhere(candidates, VertexB<F>(batch, first)),
+          OnlyWhere(candidates, VertexC<F>(batch, first)), OnlyWhere(candidates, h)};
 }
 
 // The lanes whose crossing h lies outside the triangle's projected edges.
 template <class F>
 MaskOf<F> HorizontalOutside(const TriangleBatch& batch, int first, const Lanes3<F>& h,
-                            MaskOf<F> candidates, MaskOf<F> ordinary, bool anyExtreme) {
-  const InsideTestLanes<F> lanes =
-      LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+                            MaskOf<F> candidates) {
+  const InsideTestLanes<F> lanes = CandidatesForInsideTest(batch, first, h, candidates);
   return HorizontalOutside(lanes.a, lanes.b, lanes.c, Sub(lanes.b, lanes.a), Sub(lanes.c, lanes.a),
                            lanes.h);
 }
@@ -357,14 +351,23 @@ template <class F>
 __attribute__((noinline)) unsigned SpatialHit(const Vec3f& start, const Vec3f& segment,
                                               const TriangleBatch& batch, int first,
                                               Lanes3<F> normal, const Lanes3<F>& h, F q,
-                                              MaskOf<F> candidates, MaskOf<F> thin,
-                                              MaskOf<F> ordinary, bool anyExtreme, float best,
+                                              MaskOf<F> candidates, MaskOf<F> thin, float best,
                                               BatchHits* hits, unsigned* undecided) {
-  InsideTestLanes<F> lanes = LoadForInsideTest(batch, first, h, candidates, ordinary, anyExtreme);
+  InsideTestLanes<F> lanes = CandidatesForInsideTest(batch, first, h, candidates);
+  LaneEdges<F> e = EdgesOf(lanes.a, lanes.b, lanes.c);
+  // A vast triangle's float edge values could overflow: RayTriangleTest judges it in double
+  // precision, and here it goes on as a triangle at 0.
+  const MaskOf<F> vast = candidates & (e.longest2 >= F(kVastEdgeSquared));
+  if (Any(vast)) {
+    *undecided |= LaneBits(vast);
+    candidates = AndNot(candidates, vast);
+    lanes = {OnlyWhere(candidates, lanes.a), OnlyWhere(candidates, lanes.b),
+             OnlyWhere(candidates, lanes.c), OnlyWhere(candidates, lanes.h)};
+    e = EdgesOf(lanes.a, lanes.b, lanes.c);
+  }
   const Lanes3<F>& a = lanes.a;
   const Lanes3<F>& b = lanes.b;
   const Lanes3<F>& c = lanes.c;
-  const LaneEdges<F> e = EdgesOf(a, b, c);
   const MaskOf<F> sliver = candidates & ((e.abShort | e.bcShort) | e.caShort);
   const MaskOf<F> ownNormal = AndNot(sliver, thin);  // a thin one has its true normal already
   if (Any(ownNormal)) {
@@ -398,45 +401,37 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
                                                         const TriangleBatch& batch, int first,
                                                         InsideTest form, float best,
                                                         BatchHits* hits) {
-  Lanes3<F> a = VertexA<F>(batch, first);
-  Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
-  Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
-  F ab2 = Dot(e1, e1);
-  F ca2 = Dot(e2, e2);
-  // Lanes beyond the lanes' range go on as a triangle at 0, which nothing hits.
-  const MaskOf<F> ordinary = (ab2 < kVastEdgeSquared) & (ca2 < kVastEdgeSquared);
-  const unsigned extreme = LaneBits(ordinary) ^ ((1u << F::kWidth) - 1);
-  if (extreme != 0) {
-    const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
-    a = Select(ordinary, a, zero);
-    e1 = Select(ordinary, e1, zero);
-    e2 = Select(ordinary, e2, zero);
-    ab2 = OnlyWhere(ordinary, ab2);
-    ca2 = OnlyWhere(ordinary, ca2);
-  }
+  const Lanes3<F> a = VertexA<F>(batch, first);
+  const Lanes3<F> e1 = Sub(VertexB<F>(batch, first), a);
+  const Lanes3<F> e2 = Sub(VertexC<F>(batch, first), a);
   const Lanes3<F> n = Cross(e1, e2);
   const F n2 = Dot(n, n);
   const F rawLength = Sqrt(n2);
   const F length = OneWhereZero(rawLength);
   Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
   // In space a thin triangle's float cross product may have lost its direction: its normal comes
-  // from double precision (the same thin test, with no squared length beyond the range to cap).
+  // from double precision (RayTriangleTest's thin test, taken where e1 and e2 end).
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  const MaskOf<F> thin = n2 < F(kThinRatioSquared) * ab2 * ca2;
-  if (spatial && Any(thin)) TrueNormals(batch, first, thin, &normal);
+  MaskOf<F> thin = n2 != n2;  // none
+  if (spatial) {
+    const F d12 = Dot(e1, e2);
+    thin = n2 < F(kThinRatioSquared) * n2 + (F(kThinRatioSquared) * d12) * d12;
+    if (Any(thin)) TrueNormals(batch, first, thin, &normal);
+  }
 
   const Lanes3<F> s = Broadcast<F>(start);
   const Lanes3<F> d = Broadcast<F>(segment);
   const LaneCrossing<F> crossing = PlaneCrossing(s, d, a, normal);
   const F q = crossing.q;
   MaskOf<F> candidates = AndNot(crossing.crosses, q > best);
-  // Left to RayTriangleTest: the lanes beyond the lanes' range, and in space the triangles whose
-  // squared normal length overflows (but for thin ones), whose normal it scales first.
-  unsigned rare = extreme;
+  // Left to RayTriangleTest in space, which scales their normal first: the triangles whose
+  // squared normal length overflows or is not a number (a vast one's cross product may overflow),
+  // but for the thin ones, whose true normal the lanes have.
+  unsigned rare = 0;
   if (spatial) {
-    const MaskOf<F> huge = AndNot(rawLength == F(kInfiniteLength), thin);
-    candidates = AndNot(candidates, huge);
-    rare |= LaneBits(huge);
+    const MaskOf<F> plain = (n2 <= F(kLargestFloat)) | thin;
+    candidates = candidates & plain;
+    rare = LaneBits(plain) ^ ((1u << F::kWidth) - 1);
   }
   if (!Any(candidates)) {  // the inside test only when it can matter
     if (rare == 0) return 0;
@@ -451,11 +446,10 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const Lanes3<F> h = {s.x + crossing.step.x, s.y + crossing.step.y, s.z + crossing.step.z};
   unsigned hit = 0;
   if (spatial) {
-    hit = SpatialHit(start, segment, batch, first, normal, h, q, candidates, thin, ordinary,
-                     extreme != 0, best, hits, &rare);
+    hit =
+        SpatialHit(start, segment, batch, first, normal, h, q, candidates, thin, best, hits, &rare);
   } else {
-    hit = LaneBits(
-        AndNot(candidates, HorizontalOutside(batch, first, h, candidates, ordinary, extreme != 0)));
+    hit = LaneBits(AndNot(candidates, HorizontalOutside(batch, first, h, candidates)));
   }
   if (rare == 0) return hit;
   return hit | LanesOneByOne(start, segment, batch, first, form, best, rare, hits);

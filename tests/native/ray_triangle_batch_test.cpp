@@ -721,6 +721,22 @@ TEST(BatchedNearestHit, SliversAndThinTrianglesAmongPlainOnesKeepTheSequentialHi
   EXPECT_GE(hit, 360) << "the probes no longer cross their fan pieces";
 }
 
+// A vast sliver (an edge of 6e22) whose crossing on its float plane lies beyond the hit before
+// it, and on its true plane before it: the sequential rule rejects it, and so must the batch.
+TEST(BatchedNearestHit, VastSliverBeyondTheBestOnItsFloatPlaneKeepsTheSequentialHit) {
+  const std::vector<Triangle> soup = {{{0x1.323232p-77f, 0x1.323246p-119f, 0x1.36005cp+1f},
+                                       {-0x1.30593p-78f, 0x1.6p-136f, 0},
+                                       {-0x1.1438p-78f, -0x1.91919p+18f, 0x1.01313p-11f}},
+                                      {{0x1.323232p-77f, -0x1.303232p-78f, 0x1.dp-144f},
+                                       {0x1.4p-143f, 0x1.6208d8p-128f, -0x1.905914p+75f},
+                                       {0x1.02p-77f, 0x1.323232p-77f, 0x1.323232p-77f}}};
+  const Probe probe = {{-0x1.9p+18f, 0x1.33919p-77f, 0x1.000132p-61f},
+                       {0x1.90026cp+18f, 0x1.140058p-38f, -0x1.000132p-61f},
+                       0};
+  EXPECT_EQ(SequentialSearch(probe, soup, InsideTest::SpatialEdgeTest).polyNumber, 1);
+  ExpectEveryKernelMatchesSequential(probe, soup, "vast sliver");
+}
+
 // Padding lanes hold whatever the last full batch left; a short batch must not keep them,
 // and its triangles keep the numbers they were given, gaps included.
 TEST(BatchedNearestHit, PaddingLanesAreNeverKeptAndNumbersAreKept) {
