@@ -412,7 +412,7 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   // In space a thin triangle's float cross product may have lost its direction: its normal comes
   // from double precision (RayTriangleTest's thin test, taken where e1 and e2 end).
   const bool spatial = form == InsideTest::SpatialEdgeTest;
-  MaskOf<F> thin = n2 != n2;  // none
+  MaskOf<F> thin = n2 < F(0.0f);  // none: no sum of squares lies below 0
   if (spatial) {
     const F d12 = Dot(e1, e2);
     thin = n2 < F(kThinRatioSquared) * n2 + (F(kThinRatioSquared) * d12) * d12;
