@@ -18,35 +18,53 @@
 namespace {
 
 // The rule without the margin and the sliver and overflow normals: the steps as the command
-// table's intersections first ran them, kept here to hold the mended rule to its bits.
-bool PlainRayTriangleTest(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
-                          const Vec3f& c, TriangleHit* hit) {
+// table's intersections first ran them, kept here to hold the mended rule to its bits. Its float
+// crossing and squared distance, which the kernel computes alike on a triangle that is neither
+// thin nor a sliver, and whether an edge puts the crossing outside by HitEpsilon.
+struct FloatCrossing {
+  bool crosses, outside;
+  Vec3f h, normal;
+  float q;
+};
+
+FloatCrossing PlainCrossing(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
+                            const Vec3f& c) {
+  FloatCrossing x = {};
   const Vec3f e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
   const Vec3f e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
   const Vec3f n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
   float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0.0f) length = 1.0f;
   const Vec3f N = {n.x / length, n.y / length, n.z / length};
-  const float planeD = -(N.x * a.x + N.y * a.y + N.z * a.z);
+  x.normal = N;
   const float den = N.x * d.x + N.y * d.y + N.z * d.z;
-  if (std::fabs(den) < HitEpsilon) return false;
+  if (std::fabs(den) < HitEpsilon) return x;
   const float t = ((a.x - s.x) * N.x + (a.y - s.y) * N.y + (a.z - s.z) * N.z) / den;
-  if (t < 0.0f || t > 1.0f) return false;
+  if (t < 0.0f || t > 1.0f) return x;
   float q = (t * d.x) * (t * d.x);
   q = q + (t * d.y) * (t * d.y);
   q = q + (t * d.z) * (t * d.z);
-  if (!(q > 0.0f)) return false;
-  const Vec3f h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
+  x.crosses = q > 0.0f;
+  x.q = q;
+  x.h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
   const Vec3f* v[3] = {&a, &b, &c};
   for (int i = 0; i < 3; ++i) {
     const Vec3f& p = *v[i];
     const Vec3f& r = *v[(i + 1) % 3];
     const Vec3f e = {r.x - p.x, r.y - p.y, r.z - p.z};
     const Vec3f m = {N.y * e.z - N.z * e.y, N.z * e.x - N.x * e.z, N.x * e.y - N.y * e.x};
-    const float value = m.x * (h.x - p.x) + m.y * (h.y - p.y) + m.z * (h.z - p.z);
-    if (value < -HitEpsilon) return false;
+    const float value = m.x * (x.h.x - p.x) + m.y * (x.h.y - p.y) + m.z * (x.h.z - p.z);
+    x.outside = x.outside || value < -HitEpsilon;
   }
-  *hit = {q, N, planeD, q};
+  return x;
+}
+
+bool PlainRayTriangleTest(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
+                          const Vec3f& c, TriangleHit* hit) {
+  const FloatCrossing x = PlainCrossing(s, d, a, b, c);
+  if (!x.crosses || x.outside) return false;
+  const Vec3f& N = x.normal;
+  *hit = {x.q, N, -(N.x * a.x + N.y * a.y + N.z * a.z), x.q};
   return true;
 }
 
@@ -566,45 +584,6 @@ TEST(TriangleMargin, IsolatedThinNeedlesAreHitThroughTheirInteriors) {
   }
   std::printf("hits %d\n", hits);
   ExpectFewInteriorCrossingsMissed(interiors);
-}
-
-// The float crossing and squared distance that the kernel computes on a triangle that is neither
-// thin nor a sliver (the plain rule's), and whether an edge puts it outside by HitEpsilon.
-struct FloatCrossing {
-  bool crosses, outside;
-  Vec3f h;
-  float q;
-};
-
-FloatCrossing PlainCrossing(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
-                            const Vec3f& c) {
-  FloatCrossing x = {};
-  const Vec3f e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
-  const Vec3f e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
-  const Vec3f n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
-  float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  if (length == 0.0f) length = 1.0f;
-  const Vec3f N = {n.x / length, n.y / length, n.z / length};
-  const float den = N.x * d.x + N.y * d.y + N.z * d.z;
-  if (std::fabs(den) < HitEpsilon) return x;
-  const float t = ((a.x - s.x) * N.x + (a.y - s.y) * N.y + (a.z - s.z) * N.z) / den;
-  if (t < 0.0f || t > 1.0f) return x;
-  float q = (t * d.x) * (t * d.x);
-  q = q + (t * d.y) * (t * d.y);
-  q = q + (t * d.z) * (t * d.z);
-  x.crosses = q > 0.0f;
-  x.q = q;
-  x.h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
-  const Vec3f* v[3] = {&a, &b, &c};
-  for (int i = 0; i < 3; ++i) {
-    const Vec3f& p = *v[i];
-    const Vec3f& r = *v[(i + 1) % 3];
-    const Vec3f e = {r.x - p.x, r.y - p.y, r.z - p.z};
-    const Vec3f m = {N.y * e.z - N.z * e.y, N.z * e.x - N.x * e.z, N.x * e.y - N.y * e.x};
-    const float value = m.x * (x.h.x - p.x) + m.y * (x.h.y - p.y) + m.z * (x.h.z - p.z);
-    x.outside = x.outside || value < -HitEpsilon;
-  }
-  return x;
 }
 
 // Segments aimed just beyond an edge of triangles about 1 across, 10 to 1e4 from the origin, so
