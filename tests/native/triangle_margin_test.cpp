@@ -18,35 +18,53 @@
 namespace {
 
 // The rule without the margin and the sliver and overflow normals: the steps as the command
-// table's intersections first ran them, kept here to hold the mended rule to its bits.
-bool PlainRayTriangleTest(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
-                          const Vec3f& c, TriangleHit* hit) {
+// table's intersections first ran them, kept here to hold the mended rule to its bits. Its float
+// crossing and squared distance, which the kernel computes alike on a triangle that is neither
+// thin nor a sliver, and whether an edge puts the crossing outside by HitEpsilon.
+struct FloatCrossing {
+  bool crosses, outside;
+  Vec3f h, normal;
+  float q;
+};
+
+FloatCrossing PlainCrossing(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
+                            const Vec3f& c) {
+  FloatCrossing x = {};
   const Vec3f e1 = {b.x - a.x, b.y - a.y, b.z - a.z};
   const Vec3f e2 = {c.x - a.x, c.y - a.y, c.z - a.z};
   const Vec3f n = {e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
   float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0.0f) length = 1.0f;
   const Vec3f N = {n.x / length, n.y / length, n.z / length};
-  const float planeD = -(N.x * a.x + N.y * a.y + N.z * a.z);
+  x.normal = N;
   const float den = N.x * d.x + N.y * d.y + N.z * d.z;
-  if (std::fabs(den) < HitEpsilon) return false;
+  if (std::fabs(den) < HitEpsilon) return x;
   const float t = ((a.x - s.x) * N.x + (a.y - s.y) * N.y + (a.z - s.z) * N.z) / den;
-  if (t < 0.0f || t > 1.0f) return false;
+  if (t < 0.0f || t > 1.0f) return x;
   float q = (t * d.x) * (t * d.x);
   q = q + (t * d.y) * (t * d.y);
   q = q + (t * d.z) * (t * d.z);
-  if (!(q > 0.0f)) return false;
-  const Vec3f h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
+  x.crosses = q > 0.0f;
+  x.q = q;
+  x.h = {s.x + t * d.x, s.y + t * d.y, s.z + t * d.z};
   const Vec3f* v[3] = {&a, &b, &c};
   for (int i = 0; i < 3; ++i) {
     const Vec3f& p = *v[i];
     const Vec3f& r = *v[(i + 1) % 3];
     const Vec3f e = {r.x - p.x, r.y - p.y, r.z - p.z};
     const Vec3f m = {N.y * e.z - N.z * e.y, N.z * e.x - N.x * e.z, N.x * e.y - N.y * e.x};
-    const float value = m.x * (h.x - p.x) + m.y * (h.y - p.y) + m.z * (h.z - p.z);
-    if (value < -HitEpsilon) return false;
+    const float value = m.x * (x.h.x - p.x) + m.y * (x.h.y - p.y) + m.z * (x.h.z - p.z);
+    x.outside = x.outside || value < -HitEpsilon;
   }
-  *hit = {q, N, planeD, q};
+  return x;
+}
+
+bool PlainRayTriangleTest(const Vec3f& s, const Vec3f& d, const Vec3f& a, const Vec3f& b,
+                          const Vec3f& c, TriangleHit* hit) {
+  const FloatCrossing x = PlainCrossing(s, d, a, b, c);
+  if (!x.crosses || x.outside) return false;
+  const Vec3f& N = x.normal;
+  *hit = {x.q, N, -(N.x * a.x + N.y * a.y + N.z * a.z), x.q};
   return true;
 }
 
@@ -566,6 +584,57 @@ TEST(TriangleMargin, IsolatedThinNeedlesAreHitThroughTheirInteriors) {
   }
   std::printf("hits %d\n", hits);
   ExpectFewInteriorCrossingsMissed(interiors);
+}
+
+// Segments aimed just beyond an edge of triangles about 1 across, 10 to 1e4 from the origin, so
+// that the crossing lies beyond the band and only the rounding floor can admit it: one within
+// the floor of the triangle, as exact arithmetic on the float crossing measures it, always hits,
+// and one beyond it never does.
+TEST(TriangleMargin, TheRoundingFloorIsDecidedAsStated) {
+  Random random = {0xF100};
+  int within = 0, beyond = 0;
+  for (int round = 0; round < 200000; ++round) {
+    const Vec3d centre = RandomOffset(&random);
+    const double offset = PowerOfTen(&random, 1, 4);
+    const Vec3d shift = (offset / std::fmax(LengthD(centre), 1e-9)) * centre;
+    SegmentTriangle s;
+    s.a = ToFloat(shift + ToDouble(UniformPoint(&random, -1, 1)));
+    s.b = ToFloat(shift + ToDouble(UniformPoint(&random, -1, 1)));
+    s.c = ToFloat(shift + ToDouble(UniformPoint(&random, -1, 1)));
+    if (IsSliver(s.a, s.b, s.c) || IsThinTriangle(s.a, s.b, s.c)) continue;
+    const Vec3d a = ToDouble(s.a), b = ToDouble(s.b), c = ToDouble(s.c);
+    const Vec3d n = CrossD(b - a, c - a);
+    const Vec3d unit = (1 / LengthD(n)) * n;
+    // Beyond edge ab, by 0 to 2 floors, in the plane.
+    Vec3d outward = CrossD(b - a, unit);
+    if (DotD(outward, c - a) > 0) outward = -1.0 * outward;
+    outward = (1 / LengthD(outward)) * outward;
+    const double floor = 0x1p-22 * LengthD(shift);
+    const Vec3d target = a + double(UniformFloat(&random, 0.1f, 0.9f)) * (b - a) +
+                         (double(UniformFloat(&random, 0, 2)) * floor) * outward;
+    Vec3d toward = unit + 0.5 * ToDouble(UniformPoint(&random, -1, 1));
+    toward = (1 / LengthD(toward)) * toward;
+    s.start = ToFloat(target + 2.0 * toward);
+    s.segment = ToFloat(-4.0 * toward);
+    const FloatCrossing x = PlainCrossing(s.start, s.segment, s.a, s.b, s.c);
+    if (!x.crosses || !x.outside) continue;
+    const Vec3d h = ToDouble(x.h);
+    const double distance = TriangleDistanceD(s.a, s.b, s.c, h);
+    const double rounding = RoundingFloorD(h, x.q);
+    TriangleHit hit = {};
+    const bool found = RayTriangleTest(s.start, s.segment, s.a, s.b, s.c,
+                                       InsideTest::SpatialEdgeTest, kOpenBest, &hit);
+    if (distance <= (1 - 1e-9) * rounding) {
+      ++within;
+      ASSERT_TRUE(found) << "round " << round << ": " << distance / rounding << " floors away";
+    } else if (distance >= (1 + 1e-9) * rounding) {
+      ++beyond;
+      ASSERT_FALSE(found) << "round " << round << ": " << distance / rounding << " floors away";
+    }
+  }
+  std::printf("within the floor %d, beyond it %d\n", within, beyond);
+  EXPECT_GT(within, 10000);
+  EXPECT_GT(beyond, 10000);
 }
 
 // The table's needles and tiny triangles missed far off were hits of the plain rule, and its
