@@ -1,6 +1,7 @@
 // Prints the exact bits of RayTriangleTest and the nearest-hit rule over the case table and a
-// fixed-seed random set, one line per case, so that the 32-bit Windows build can be compared
-// with the native one. --write FILE saves the lines; --compare FILE checks them against FILE.
+// fixed-seed random set (needles and thin triangles among them), one line per case, so that the
+// 32-bit Windows build can be compared with the native one. --write FILE saves the lines; --compare
+// FILE checks them against FILE.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,11 @@ std::vector<std::string> AllLines() {
   for (int i = 0; i < 2000; ++i) {
     const SegmentTriangle s = AimedNeedle(&random);
     AddTest(&lines, "needle " + std::to_string(i), s.start, s.segment, s.a, s.b, s.c,
+            InsideTest::SpatialEdgeTest, BeginNearestHit(s.segment).best);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const SegmentTriangle s = AimedAtThinTrianglesPlane(&random);
+    AddTest(&lines, "thin " + std::to_string(i), s.start, s.segment, s.a, s.b, s.c,
             InsideTest::SpatialEdgeTest, BeginNearestHit(s.segment).best);
   }
   for (int soupIndex = 0; soupIndex < 20; ++soupIndex) {
