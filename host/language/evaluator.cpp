@@ -149,7 +149,7 @@ Evaluator::Flow Evaluator::RunStatement(const Statement& s) {
       return Flow::kNext;
     }
     case Statement::Kind::kIf:
-      return RunBlock(Truth(Evaluate(*s.values[0]), s.values[0]->place) ? s.body : s.otherwise);
+      return RunIf(s);
     case Statement::Kind::kFor:
       return RunFor(s);
     case Statement::Kind::kDo:
@@ -223,6 +223,15 @@ Evaluator::Flow Evaluator::RunFor(const Statement& s) {
       after.real += step.real;
     }
   }
+}
+
+// The first arm whose condition holds (IF's, then each ELSEIF's in order), else ELSE's.
+Evaluator::Flow Evaluator::RunIf(const Statement& s) {
+  if (Truth(Evaluate(*s.values[0]), s.values[0]->place)) return RunBlock(s.body);
+  for (const Case& arm : s.cases) {
+    if (Truth(Evaluate(*arm.values[0]), arm.values[0]->place)) return RunBlock(arm.body);
+  }
+  return RunBlock(s.otherwise);
 }
 
 Evaluator::Flow Evaluator::RunGosub(const Statement& s) {

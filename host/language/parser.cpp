@@ -10,12 +10,12 @@ namespace language {
 namespace {
 
 const std::set<std::string> kKeywords = {
-    "IF",     "THEN",  "ELSE",    "ENDIF",     "FOR",         "TO",        "STEP",
-    "NEXT",   "DO",    "LOOP",    "WHILE",     "ENDWHILE",    "REPEAT",    "UNTIL",
-    "EXIT",   "GOSUB", "RETURN",  "FUNCTION",  "ENDFUNCTION", "END",       "GLOBAL",
-    "AND",    "OR",    "XOR",     "NOT",       "MOD",         "PRINT",     "EXITFUNCTION",
-    "SELECT", "CASE",  "ENDCASE", "ENDSELECT", "TYPE",        "ENDTYPE",   "DIM",
-    "UNDIM",  "LOCAL", "AS",      "INC",       "DEC",         "#CONSTANT",
+    "IF",           "THEN",   "ELSE",  "ELSEIF",  "ENDIF",     "FOR",         "TO",
+    "STEP",         "NEXT",   "DO",    "LOOP",    "WHILE",     "ENDWHILE",    "REPEAT",
+    "UNTIL",        "EXIT",   "GOSUB", "RETURN",  "FUNCTION",  "ENDFUNCTION", "END",
+    "GLOBAL",       "AND",    "OR",    "XOR",     "NOT",       "MOD",         "PRINT",
+    "EXITFUNCTION", "SELECT", "CASE",  "ENDCASE", "ENDSELECT", "TYPE",        "ENDTYPE",
+    "DIM",          "UNDIM",  "LOCAL", "AS",      "INC",       "DEC",         "#CONSTANT",
 };
 
 // The base types a field, a declaration or an array may name after AS.
@@ -32,11 +32,9 @@ bool BaseTypeOf(const std::string& word, Type& type) {
   return true;
 }
 
-constexpr int kDeepestNesting = 400;
-
 // The words that close a block, with the word that opens it.
 const char* OpenerOf(const std::string& closer) {
-  if (closer == "ENDIF" || closer == "ELSE") return "IF";
+  if (closer == "ENDIF" || closer == "ELSE" || closer == "ELSEIF") return "IF";
   if (closer == "NEXT") return "FOR";
   if (closer == "LOOP") return "DO";
   if (closer == "ENDWHILE") return "WHILE";
@@ -173,7 +171,7 @@ class Parser {
   }
 
   // Counts how deep blocks and expressions nest, so that no program runs the parser out of
-  // stack.
+  // stack, and holds every tree to kDeepestNesting levels for the evaluator (syntax_tree.h).
   struct Nesting {
     explicit Nesting(Parser& p) : parser(p) {
       if (++parser.nesting_ > kDeepestNesting) {
@@ -695,16 +693,32 @@ class Parser {
       --inlineIf_;
       return statement;
     }
-    if (!At(TokenKind::kEndOfLine) && !IsSymbol(":")) {
-      Fail(Peek().place, "expected THEN or the end of the line after IF's condition" + Seen());
+    ExpectConditionEnd("IF");
+    statement->body = ParseBlock({"ELSE", "ELSEIF", "ENDIF"}, keyword.place, "IF");
+    // Each ELSEIF is one more arm of this IF, not an IF nested in the ELSE, so that a long
+    // chain of them neither nests in the tree nor counts against the nesting limit.
+    while (IsWord("ELSEIF")) {
+      Case arm;
+      arm.place = Next().place;
+      arm.values.push_back(ParseExpression());
+      ExpectConditionEnd("ELSEIF");
+      arm.body = ParseBlock({"ELSE", "ELSEIF", "ENDIF"}, keyword.place, "IF");
+      statement->cases.push_back(std::move(arm));
     }
-    statement->body = ParseBlock({"ELSE", "ENDIF"}, keyword.place, "IF");
     if (IsWord("ELSE")) {
       Next();
       statement->otherwise = ParseBlock({"ENDIF"}, keyword.place, "IF");
     }
     Next();  // ENDIF
     return statement;
+  }
+
+  // A block IF's or ELSEIF's condition ends its line.
+  void ExpectConditionEnd(const char* word) {
+    if (!At(TokenKind::kEndOfLine) && !IsSymbol(":")) {
+      Fail(Peek().place, std::string("expected THEN or the end of the line after ") + word +
+                             "'s condition" + Seen());
+    }
   }
 
   Block InlineStatements(const Place& opener) {

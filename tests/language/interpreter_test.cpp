@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
 #include "host/language/core_builtins.h"
 #include "host/language/evaluator.h"
 #include "host/language/parser.h"
@@ -49,6 +55,41 @@ Outcome RunProgram(const std::string& text, std::vector<MouseState> mouse = {}, 
   }
   run.output = recorder.lines;
   return run;
+}
+
+// RunProgram on a thread of its own with a stack large enough for the 2000 calls and GOSUBs
+// the interpreter allows, also in a sanitized build, so that a test of the count is not cut
+// short by the check of the stack left.
+Outcome RunOnLargeStack(const std::string& text) {
+  constexpr size_t kStack = 256u << 20;
+  struct Job {
+    const std::string& text;
+    Outcome outcome;
+#ifdef _WIN32
+    static DWORD WINAPI Run(void* job) {
+#else
+    static void* Run(void* job) {
+#endif
+      static_cast<Job*>(job)->outcome = RunProgram(static_cast<Job*>(job)->text);
+      return 0;
+    }
+  } job{text, {}};
+#ifdef _WIN32
+  HANDLE thread =
+      CreateThread(nullptr, kStack, Job::Run, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  EXPECT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+#else
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kStack);
+  pthread_t thread;
+  EXPECT_EQ(pthread_create(&thread, &attributes, Job::Run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+#endif
+  return job.outcome;
 }
 
 struct RuleCase {
@@ -221,6 +262,15 @@ TEST(Interpreter, ControlFlow) {
        "inc a : inc a, 4 : dec a : f# = 1.5 : inc f#, 0.25 : dec f#, 2 : print a; \" \"; f#",
        "4 -0.25\n"},
       {"INC of an integer drops the fraction of a float amount", "inc a, 2.75 : print a", "2\n"},
+      {"INC's amount runs before its target is found: it may resize the array",
+       "dim a(1)\na(1) = 3\ninc a(1), grow()\nprint a(1); \" \"; array count(a())\n"
+       "function grow()\n dim a(5000)\nendfunction 2",
+       "5 5000\n"},
+      {"ELSEIF: the first arm whose condition holds, else ELSE",
+       "for x = 1 to 4\n if x = 1\n  print \"one\"\n elseif x = 2\n  print \"two\"\n"
+       " elseif x < 4\n  print \"three\"\n else\n  print \"more\"\n endif\nnext\n"
+       "if 0\n print 1\nelseif 0\n print 2\nendif",
+       "one\ntwo\nthree\nmore\n"},
       {"ELSE IF opens an IF inside the ELSE, with its own ENDIF",
        "for x = 1 to 3\n if x = 1\n  print \"one\"\n else if x = 2\n  print \"two\"\n else\n"
        "  print \"more\"\n endif\n endif\nnext",
@@ -239,6 +289,9 @@ TEST(Interpreter, Functions) {
        "011\n"},
       {"WRAPVALUE", "print wrapvalue(-30); \" \"; wrapvalue(725); \" \"; wrapvalue(360)",
        "330.0 5.0 0.0\n"},
+      {"WRAPVALUE of a tiny negative angle is 0, not 360",
+       "print wrapvalue(-0.00001); \" \"; wrapvalue(-1e-30); \" \"; wrapvalue(-720.00001)",
+       "0.0 0.0 0.0\n"},
       {"CURVEVALUE, a speed below 1 counts as 1",
        "print curvevalue(10, 0, 4); \" \"; curvevalue(10, 2, 0.5)", "2.5 10.0\n"},
       {"NEWXVALUE, NEWYVALUE, NEWZVALUE",
@@ -363,6 +416,24 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"a string CASE for a number", "select 1\n case \"a\"\n endcase\nendselect", 2, 2,
        "type mismatch: an integer = a string"},
       {"INC of a string", "inc s$", 1, 1, "type mismatch: INC takes numbers, not a string"},
+      {"INC: the amount's error before the target's", "dim a(1)\ninc a(5), 1 / 0", 2, 13,
+       "division by zero"},
+      {"DEC: the amount's error before the target's", "dec s$, 1 / 0", 1, 11, "division by zero"},
+      {"a DIM again with another record type",
+       "type a\n x\nendtype\ntype b\n x\nendtype\ndim r(2) as a\ndim r(2) as b", 8, 1,
+       "array R is already dimensioned as (2) of another type or shape"},
+      {"a DIM again with another base type", "dim r(2)\ndim r(2) as float", 2, 1,
+       "array R is already dimensioned as (2) of another type or shape"},
+      {"a DIM again with another number of dimensions", "dim r(2)\ndim r(2, 2)", 2, 1,
+       "array R is already dimensioned as (2) of another type or shape"},
+      {"a #CONSTANT defined twice", "#constant A 1\n#constant A 2\nprint A", 2, 11,
+       "constant A is already defined"},
+      {"a field named twice", "type t\n x\n x as float\nendtype", 3, 2, "field X is named twice"},
+      {"ELSEIF after ELSE", "if 1\nelse\nelseif 1\nendif", 3, 1, "ELSEIF without IF"},
+      {"ELSEIF outside an IF", "print 1\nelseif 1", 2, 1, "ELSEIF without IF"},
+      {"ELSEIF's condition ends its line", "if 0\nelseif 1 print 2\nendif", 2, 10,
+       "expected THEN or the end of the line after ELSEIF's condition, not PRINT"},
+      {"an IF with ELSEIFs without ENDIF", "if 0\nelseif 1\n print 2", 1, 1, "IF without ENDIF"},
       {"RND of a negative number", "x = rnd(-1)", 1, 5, "RND takes 0 or more, not -1"},
   });
 }
@@ -401,6 +472,15 @@ std::string Repeated(const std::string& text, size_t times) {
   return all;
 }
 
+// "IF x = 0 ... ELSEIF x = k PRINT k ... ENDIF" with `arms` ELSEIFs, x the last one's k.
+std::string ElseIfChain(size_t arms) {
+  std::string program = "x = " + std::to_string(arms) + "\nif x = 0\n";
+  for (size_t k = 1; k <= arms; ++k) {
+    program += "elseif x = " + std::to_string(k) + "\nprint " + std::to_string(k) + "\n";
+  }
+  return program + "endif";
+}
+
 // Long expressions evaluate in loops; nesting that the text itself makes deep (parentheses,
 // calls, blocks) stops at the parser's depth with an error instead of running out of stack.
 TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
@@ -419,6 +499,7 @@ TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
       {"a chain of comparisons and ANDs", "print 1" + Repeated(" and 1 = 1", n), "1\n"},
       {"a long string join", "s$ = \"\"" + Repeated(" + \"ab\"", n) + " : print len(s$)",
        "200000\n"},
+      {"a long chain of ELSEIFs", ElseIfChain(n), "100000\n"},
   };
   for (const auto& c : evaluated) {
     const Outcome run = RunProgram(c.program);
@@ -435,13 +516,32 @@ TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
        "x = " + Repeated("f(", n) + "1" + Repeated(")", n) + "\nfunction f(a)\nendfunction a"},
       {"signs and parentheses", "x = " + Repeated("-(", n) + "1" + Repeated(")", n)},
       {"nested IF blocks", Repeated("if 1\n", n) + Repeated("endif\n", n)},
+      {"IFs nested in ELSE", "if 0\n" + Repeated("else\nif 0\n", n) + Repeated("endif\n", n + 1)},
+      {"IFs nested in ELSEIF arms", Repeated("if 0\nelseif 1\n", n) + Repeated("endif\n", n)},
       {"nested loops", Repeated("do\n", n) + Repeated("loop\n", n)},
+      {"nested FOR loops", Repeated("for i = 1 to 2\n", n) + Repeated("next\n", n)},
+      {"nested WHILE loops", Repeated("while 1\n", n) + Repeated("endwhile\n", n)},
+      {"nested REPEAT loops", Repeated("repeat\n", n) + Repeated("until 1\n", n)},
+      {"nested SELECTs", Repeated("select 1\ncase 1\n", n) + Repeated("endcase\nendselect\n", n)},
+      {"nested array indices", "dim a(1)\nx = " + Repeated("a(", n) + "0" + Repeated(")", n)},
+      {"nested builtin calls in a statement's arguments",
+       "text 0, 0, " + Repeated("str$(", n) + "1" + Repeated(")", n)},
   };
   for (const auto& c : tooDeep) {
     const Outcome run = RunProgram(c.program);
     ASSERT_TRUE(run.failed) << c.kind;
     EXPECT_EQ(run.error.reason, "blocks or expressions nested too deeply") << c.kind;
   }
+  // The GOSUBs running count toward the 2000: with 1900 of them, the 101st call is refused.
+  const Outcome afterGosubs = RunOnLargeStack(
+      "gosub down\nend\ndown:\ninc d\nif d < 1900 then gosub down else f(1)\nreturn\n"
+      "function f(n)\n print n\n f(n + 1)\nendfunction");
+  ASSERT_TRUE(afterGosubs.failed);
+  EXPECT_EQ(afterGosubs.error.reason, "functions nested too deeply in F");
+  EXPECT_EQ(afterGosubs.error.place.line, 9);
+  const size_t last = afterGosubs.output.rfind("print ");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(afterGosubs.output.substr(last), "print 100\n");
   // A recursion stops at 2000 calls, or sooner when each call nests deeply and the stack left
   // would not hold another.
   const std::string recursion = "\nfunction f(n)\n if n = 0 then exitfunction 0\nendfunction ";
