@@ -2,8 +2,8 @@
 // one chain; literals, variables, elements, fields and calls.
 #include <cctype>
 
+#include "host/common/number_text.h"
 #include "host/language/parser_core.h"
-#include "host/runner/statement.h"
 
 namespace language {
 namespace {
@@ -18,11 +18,11 @@ ExpressionPtr Unary(Operator op, const Place& place, ExpressionPtr operand) {
 }
 
 ExpressionPtr Literal(const Token& number, const std::string& sign, const Place& place) {
-  runner::Argument read;
+  host::NumberText read;
   const std::string text = sign + number.text;
   auto e = std::make_unique<Expression>();
   e->place = place;
-  if (!runner::ReadNumber(text, read)) Fail(place, "bad number \"" + text + "\"");
+  if (!host::ReadNumber(text, read)) Fail(place, "bad number \"" + text + "\"");
   if (read.integer) {
     if (!read.fitsInt) Fail(place, "integer " + text + " is out of the 32-bit range");
     e->literal = Value::Integer(read.intValue);

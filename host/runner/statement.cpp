@@ -2,9 +2,8 @@
 #include "host/runner/statement.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+
+#include "host/common/number_text.h"
 
 namespace runner {
 namespace {
@@ -128,39 +127,15 @@ std::string StripComment(const std::string& line) {
 }
 
 bool ReadNumber(const std::string& text, Argument& argument) {
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  bool integer = true;
-  if (i < text.size() && text[i] == '.') {
-    integer = false;
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    integer = false;
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  if (i != text.size()) return false;
-
+  host::NumberText number;
+  if (!host::ReadNumber(text, number)) return false;
   argument = Argument();
   argument.text = text;
-  argument.integer = integer;
-  if (integer) {
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), nullptr, 10);
-    argument.fitsInt = errno == 0 && value >= INT32_MIN && value <= INT32_MAX;
-    if (argument.fitsInt) argument.intValue = static_cast<int32_t>(value);
-  }
-  // strtof rounds the decimal text once, straight to the nearest 32-bit float.
-  argument.floatValue = std::strtof(text.c_str(), nullptr);
-  argument.fitsFloat = std::isfinite(argument.floatValue);
+  argument.integer = number.integer;
+  argument.fitsInt = number.fitsInt;
+  argument.intValue = number.intValue;
+  argument.fitsFloat = number.fitsFloat;
+  argument.floatValue = number.floatValue;
   return true;
 }
 

@@ -35,9 +35,8 @@ std::string StripComment(const std::string& line);
 // The first word of a line, lower case, or empty.
 std::string FirstWord(const std::string& line);
 
-// Reads a number as the language writes it: optional sign, digits with an optional decimal
-// point and fraction (or a point and a fraction), optional exponent. False when the text is not
-// such a number.
+// Reads a number as the language writes it (host::ReadNumber) into an argument; false when the
+// text is not such a number.
 bool ReadNumber(const std::string& text, Argument& argument);
 
 // Parses a line without its comment into words and arguments: words first, then the arguments

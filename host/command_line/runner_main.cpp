@@ -12,7 +12,7 @@
 #include <exception>
 #include <string>
 
-#include "host/language/program_options.h"
+#include "host/command_line/program_options.h"
 #include "host/runner/script_runner.h"
 
 namespace {
@@ -136,10 +136,10 @@ int main(int argc, char** argv) {
   host::RuntimeOptions options;
   std::string script = "-";
   bool haveScript = false;
-  language::ProgramSwitches program;
+  command_line::ProgramSwitches program;
   for (int i = 1; i < argc; ++i) {
     std::string optionWhy;
-    if (language::TakeProgramOption(argc, argv, i, program, optionWhy)) {
+    if (command_line::TakeProgramOption(argc, argv, i, program, optionWhy)) {
       if (!optionWhy.empty()) return Usage(optionWhy.c_str());
       continue;
     }
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  const bool isProgram = language::IsProgram(script, program);
+  const bool isProgram = command_line::IsProgram(script, program);
   if (program.given && !isProgram) {
     return Usage("--mouse, --input and --frames are for programs (.dba, or --language)");
   }
