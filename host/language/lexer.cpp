@@ -50,8 +50,8 @@ class Lexer {
  private:
   Place Here() const { return Place{line_, static_cast<int>(i_ - lineStart_) + 1}; }
   void Advance(size_t n) { i_ += n; }
-  void Push(TokenKind kind, std::string text, Place place) {
-    tokens_.push_back(Token{kind, std::move(text), place});
+  void Push(TokenKind kind, std::string text, Place place, std::string written = "") {
+    tokens_.push_back(Token{kind, std::move(text), place, std::move(written)});
   }
   bool AtStatementStart() const {
     if (tokens_.empty()) return true;
@@ -84,7 +84,7 @@ class Lexer {
     const bool fraction = end < text_.size() && text_[end] == '.';
     if (!fraction && end < text_.size() && IsLetter(text_[end]) && !IsExponent(end)) {
       while (end < text_.size() && IsWordChar(text_[end])) ++end;
-      Push(TokenKind::kWord, Upper(text_.substr(i_, end - i_)), start);
+      Push(TokenKind::kWord, Upper(text_.substr(i_, end - i_)), start, text_.substr(i_, end - i_));
       i_ = end;
       return;
     }
@@ -121,7 +121,8 @@ class Lexer {
     size_t end = i_ + 1;
     while (end < text_.size() && IsWordChar(text_[end])) ++end;
     if (text_[i_] != '#' && end < text_.size() && (text_[end] == '#' || text_[end] == '$')) ++end;
-    const std::string word = Upper(text_.substr(i_, end - i_));
+    const std::string written = text_.substr(i_, end - i_);
+    const std::string word = Upper(written);
     const bool statementStart = AtStatementStart();
     i_ = end;
     if (statementStart && word == "REM") {
@@ -129,7 +130,7 @@ class Lexer {
     } else if (statementStart && word == "REMSTART") {
       SkipBlockComment(start);
     } else {
-      Push(TokenKind::kWord, word, start);
+      Push(TokenKind::kWord, word, start, written);
     }
   }
 

@@ -21,6 +21,7 @@ struct Token {
   std::string text;  // the upper-cased word, the number as written, the string's characters,
                      // the symbol ("+", "<=", "(", ":", "." ...) or an error's reason
   Place place;
+  std::string written;  // a word as the text writes it
 };
 
 // The tokens of the text, ending with kEnd. A character outside the language, a string without

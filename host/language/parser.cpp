@@ -104,7 +104,15 @@ bool Parser::SkipSeparators() {
 }
 
 void Parser::EndStatement() {
-  if (!AtStatementEnd()) Fail(Peek().place, "expected the end of the statement" + Seen());
+  if (AtStatementEnd()) return;
+  // Two names in a row (PRINT SCREEN FPS()): the words of a command or function the runner
+  // does not provide, from the first of them.
+  if (at_ > 0 && IsNameOnLine(at_, at_ - 1) && IsNameOnLine(at_ - 1, at_)) {
+    size_t first = at_ - 1;
+    while (first > 0 && IsNameOnLine(first - 1, at_) && !StatementStartsAt(first)) --first;
+    FailNotProvided(first);
+  }
+  Fail(Peek().place, "expected the end of the statement" + Seen());
 }
 
 bool Parser::IsLabelAt(size_t k) const {

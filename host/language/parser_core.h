@@ -98,7 +98,11 @@ class Parser {
                    const char* missing = nullptr);
   StatementPtr ParseStatement();
   StatementPtr ParseCommandOrAssignment();
-  std::string CommandWords() const;
+  // Stops at a command or function the runner does not provide: the words from token k on,
+  // as the text writes them.
+  [[noreturn]] void FailNotProvided(size_t k) const;
+  // Whether token k is a word, not a keyword, on the line of token `of`.
+  bool IsNameOnLine(size_t k, size_t of) const;
   Block LoopBody(const std::set<std::string>& closers, const Place& opener, const char* name);
   StatementPtr ParseIf();
   void ExpectConditionEnd(const char* word);

@@ -8,6 +8,7 @@
 #include "host/language/parser.h"
 #include "host/language/plugin_builtins.h"
 #include "host/language/scene_builtins.h"
+#include "host/language/stand_in_statements.h"
 #include "host/runner/json_output.h"
 
 namespace language {
@@ -49,7 +50,8 @@ bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std
   Session session(lines, options.mouse, frames);
   Vocabulary vocabulary;
   AddCoreBuiltins(vocabulary, session);
-  AddSceneBuiltins(vocabulary, runner);
+  AddSceneBuiltins(vocabulary, runner, Scales::kPercent);
+  AddStandInStatements(vocabulary, runner);
   AddPluginBuiltins(vocabulary, runner, file);
   runner.SetOutput(out);
   try {

@@ -76,7 +76,9 @@ class Form {
 
 class Adder {
  public:
-  Adder(Vocabulary& v, std::shared_ptr<Context> s) : v_(v), s_(std::move(s)) {}
+  Adder(Vocabulary& v, std::shared_ptr<Context> s, Scales scales)
+      : v_(v), s_(std::move(s)), scales_(scales) {}
+  Scales scales() const { return scales_; }
   void Statement(const char* name, std::vector<int> counts,
                  std::function<void(Context&, const Call&)> run) {
     auto s = s_;
@@ -100,6 +102,7 @@ class Adder {
  private:
   Vocabulary& v_;
   std::shared_ptr<Context> s_;
+  Scales scales_;
 };
 
 // The camera a call names: its first argument when it has `withCamera` of them, else the
@@ -270,7 +273,7 @@ void AddObjects(Adder& a) {
   });
   PassThrough(a, "POSITION OBJECT", "LFFF");
   PassThrough(a, "ROTATE OBJECT", "LFFF");
-  PassThrough(a, "SCALE OBJECT", "LPPP");
+  PassThrough(a, "SCALE OBJECT", a.scales() == Scales::kPercent ? "LPPP" : "LFFF");
   a.Function("OBJECT POSITION X", {1}, [](Context& s, const Call& c) {
     return Value::Float(ObjectRecord(s, c, c.Int(0)).position[0]);
   });
@@ -315,7 +318,7 @@ void AddLimbs(Adder& a) {
   });
   PassThrough(a, "OFFSET LIMB", "LLFFF");
   PassThrough(a, "ROTATE LIMB", "LLFFF");
-  PassThrough(a, "SCALE LIMB", "LLPPP");
+  PassThrough(a, "SCALE LIMB", a.scales() == Scales::kPercent ? "LLPPP" : "LLFFF");
 }
 
 void AddMatrices(Adder& a) {
@@ -470,7 +473,7 @@ void AddCameraState(Adder& a) {
 
 }  // namespace
 
-void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
+void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner, Scales scales) {
   auto context = std::shared_ptr<Context>(new Context{runner,
                                                       host::CameraSceneOf(runner.runtime()),
                                                       host::Basic3DSceneOf(runner.runtime()),
@@ -478,7 +481,7 @@ void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
                                                       {},
                                                       640,
                                                       480});
-  Adder adder(vocabulary, context);
+  Adder adder(vocabulary, context, scales);
   AddDisplayAndCameras(adder);
   AddObjects(adder);
   AddLimbs(adder);

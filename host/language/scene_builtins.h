@@ -9,7 +9,11 @@
 
 namespace language {
 
+// How SCALE OBJECT and SCALE LIMB read their scales: the language's percentages, or the factors
+// of the runner's scripts (1 for none), which keep their meaning.
+enum class Scales { kPercent, kFactors };
+
 // Adds the scene builtins; they act through `runner`, which must outlive the vocabulary.
-void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner);
+void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner, Scales scales);
 
 }  // namespace language

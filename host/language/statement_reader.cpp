@@ -109,6 +109,7 @@ StatementPtr Parser::ParseRepeat() {
 }
 
 StatementPtr Parser::ParseExit() {
+  if (IsNameOnLine(at_ + 1, at_)) FailNotProvided(at_);  // EXIT PROMPT
   const Token& keyword = Next();
   if (loopDepth_ == 0) Fail(keyword.place, "EXIT outside a loop");
   return Make(Statement::Kind::kExit, keyword.place);
@@ -130,7 +131,10 @@ StatementPtr Parser::ParseReturn() {
   return Make(Statement::Kind::kReturn, keyword.place);
 }
 
-StatementPtr Parser::ParseEnd() { return Make(Statement::Kind::kEnd, Next().place); }
+StatementPtr Parser::ParseEnd() {
+  if (IsNameOnLine(at_ + 1, at_)) FailNotProvided(at_);
+  return Make(Statement::Kind::kEnd, Next().place);
+}
 
 StatementPtr Parser::ParseExitFunction() {
   const Token& keyword = Next();
@@ -163,6 +167,17 @@ StatementPtr Parser::ParseCommandOrAssignment() {
   const bool element = IsSymbol("(", 1) && arrays_.count(word) != 0;
   const Builtin* builtin = element ? nullptr : vocabulary_.Match(tokens_, at_, length);
   if (builtin != nullptr) {
+    // A word after the command's that starts no command or function, followed by a value
+    // rather than by an operator, makes a longer command the runner does not have (MAKE OBJECT
+    // CONE 1, 2).
+    const size_t after = at_ + length;
+    if (IsNameOnLine(after, at_) && !vocabulary_.StartsName(tokens_[after].text) &&
+        after + 1 < tokens_.size() && tokens_[after + 1].place.line == first.place.line &&
+        (tokens_[after + 1].kind == TokenKind::kNumber ||
+         tokens_[after + 1].kind == TokenKind::kString ||
+         (tokens_[after + 1].kind == TokenKind::kWord && !IsKeyword(tokens_[after + 1].text)))) {
+      FailNotProvided(at_);
+    }
     if (!builtin->isStatement) {
       Fail(first.place, builtin->name + " gives a value: use it in an expression");
     }
@@ -190,19 +205,30 @@ StatementPtr Parser::ParseCommandOrAssignment() {
     statement->values.push_back(ParseExpression());
     return statement;
   }
-  Fail(first.place, "unknown command " + CommandWords() +
-                        (word == "ZR" ? " (Mirelo.dll declares no such command)" : ""));
+  FailNotProvided(at_);
 }
 
-// The words from here to the first token that is not a word on this line.
-std::string Parser::CommandWords() const {
-  std::string words = Peek().text;
-  for (size_t k = 1; Peek(k).kind == TokenKind::kWord && Peek(k).place.line == Peek().place.line &&
-                     !IsKeyword(Peek(k).text);
-       ++k) {
-    words += " " + Peek(k).text;
-  }
-  return words;
+bool Parser::IsNameOnLine(size_t k, size_t of) const {
+  return k < tokens_.size() && tokens_[k].kind == TokenKind::kWord && !IsKeyword(tokens_[k].text) &&
+         tokens_[k].place.line == tokens_[of].place.line;
+}
+
+// The run of words from token k: a function's name when "(" follows it. At the start of a
+// statement they are a command's, but for a last word right before "(", which is a function
+// called in its arguments (INK RGB(...)); the plug-in's commands keep all their words.
+void Parser::FailNotProvided(size_t k) const {
+  size_t end = k + 1;
+  while (IsNameOnLine(end, k)) ++end;
+  const bool call =
+      end < tokens_.size() && tokens_[end].kind == TokenKind::kSymbol && tokens_[end].text == "(";
+  const bool command = StatementStartsAt(k);
+  if (command && call && end - k > 1 && tokens_[k].text != "ZR") --end;
+  std::string words;
+  for (size_t w = k; w < end; ++w) words += (w == k ? "" : " ") + tokens_[w].written;
+  const std::string what = command ? "command" : call ? "function" : "command or function";
+  Fail(tokens_[k].place, "\"" + words + "\" is not a " + what + " the runner provides" +
+                             (tokens_[k].text == "ZR" ? " (Mirelo.dll declares no such command)"
+                                                      : " (docs/host.md lists those it does)"));
 }
 
 Block Parser::LoopBody(const std::set<std::string>& closers, const Place& opener,

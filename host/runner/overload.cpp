@@ -27,7 +27,8 @@ std::string Misfit(const std::string& words, size_t index, const Argument& argum
 
 Fit FitOf(const Argument& argument, char letter) {
   if (letter == 'S') return argument.isString ? Fit::kExact : Fit::kNone;
-  if (letter == 'L') return argument.fitsInt ? Fit::kExact : Fit::kNone;
+  if (letter == 'L' && argument.fitsInt) return argument.integer ? Fit::kExact : Fit::kConverted;
+  if (letter == 'L') return Fit::kNone;
   if (letter == 'F' && argument.fitsFloat) return argument.integer ? Fit::kConverted : Fit::kExact;
   return Fit::kNone;
 }

@@ -38,6 +38,14 @@ Scene::Scene(const host::Runtime& runtime) {
   state_.matrix = host::MatrixSceneOf(runtime);
 }
 
+std::vector<std::pair<std::string, std::string>> Scene::Forms() const {
+  std::vector<std::pair<std::string, std::string>> forms;
+  for (const FormTable* family : kFamilies) {
+    for (const Form& form : *family) forms.emplace_back(form.words, form.letters);
+  }
+  return forms;
+}
+
 std::vector<std::string> Scene::FormsOf(const std::string& words) const {
   std::vector<std::string> forms;
   for (const FormTable* family : kFamilies) {

@@ -37,6 +37,8 @@ class Scene {
  public:
   explicit Scene(const host::Runtime& runtime);
 
+  // Every form: its command words and parameter letters, in the order listed.
+  std::vector<std::pair<std::string, std::string>> Forms() const;
   // The parameter letters of each form of the statement, none when the words name none.
   std::vector<std::string> FormsOf(const std::string& words) const;
   // Runs form `form` of the statement; false with the reason when it fails.

@@ -56,6 +56,8 @@ class ScriptRunner {
                 const std::vector<Argument>& arguments, std::string& why);
 
   const SceneRecord& scene() const { return scene_.record(); }
+  // Every form of the scene statements: words and parameter letters.
+  std::vector<std::pair<std::string, std::string>> SceneForms() const { return scene_.Forms(); }
   host::Runtime& runtime() { return runtime_; }
 
   // The statement being run, for a report when the plug-in faults.

@@ -13,7 +13,8 @@ struct Argument {
   bool isString = false;   // written in double quotes
   int column = 0;          // where it starts in the line, from 1
   bool integer = false;    // written without a decimal point or exponent
-  bool fitsInt = false;    // an integer literal within the 32-bit signed range
+  bool fitsInt = false;    // an integer within the 32-bit signed range; from a program, also a
+                           // float whose integer part is one
   int32_t intValue = 0;    // valid when fitsInt
   bool fitsFloat = false;  // finite when read as a 32-bit float
   float floatValue = 0.0f;

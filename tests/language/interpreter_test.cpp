@@ -318,7 +318,7 @@ struct ErrorCase {
   std::string program;
   int line;
   int column;
-  const char* reason;
+  std::string reason;
 };
 
 // Each program fails at the line and column, for the reason, of its case.
@@ -335,7 +335,8 @@ void ExpectErrors(const std::vector<ErrorCase>& cases) {
 TEST(Interpreter, ErrorsNameLineAndColumn) {
   ExpectErrors({
       {"unknown command", "sync\n  make object cone 1, 2", 2, 3,
-       "unknown command MAKE OBJECT CONE"},
+       "\"make object cone\" is not a command the runner provides (docs/host.md lists those it "
+       "does)"},
       {"unknown function", "x = 1 + foo(2)", 1, 9, "unknown function FOO"},
       {"too many arguments", "print 1 : print abs(1, 2)", 1, 17, "ABS takes 1 argument, not 2"},
       {"too few arguments", "text 1, 2", 1, 1, "TEXT takes 3 arguments, not 2"},
@@ -438,12 +439,34 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
   });
 }
 
+// A line outside the language names the command or function the runner does not provide as
+// the text writes it, and where the list of those it does is.
+TEST(Interpreter, ACommandOrFunctionNotProvidedIsNamedAsWritten) {
+  const std::string lists = " the runner provides (docs/host.md lists those it does)";
+  ExpectErrors({
+      {"a command with a function in its arguments", "Ink RGB(255, 0, 0), 0", 1, 1,
+       "\"Ink\" is not a command" + lists},
+      {"a function of two words", "print screen fps()", 1, 7,
+       "\"screen fps\" is not a function" + lists},
+      {"a function of three words", "x = 1 + object screen x(1)", 1, 9,
+       "\"object screen x\" is not a function" + lists},
+      {"words after a keyword that takes none", "do\n exit prompt\nloop", 2, 2,
+       "\"exit prompt\" is not a command" + lists},
+      {"words after END", "end game", 1, 1, "\"end game\" is not a command" + lists},
+      {"a longer name than a command's", "text shadow 1, 2, \"a\"", 1, 1,
+       "\"text shadow\" is not a command" + lists},
+      {"a command of the plug-in", "zr fly camera 1", 1, 1,
+       "\"zr fly camera\" is not a command the runner provides (Mirelo.dll declares no such "
+       "command)"},
+  });
+}
+
 // The first error reported is the one that comes first in the text, whether the lexer or the
 // parser finds it.
 TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
   ExpectErrors({
       {"a statement before a character", "print 1\nmake thing 3\nx = 1 & 2", 2, 1,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
       {"a character before a statement", "x = 1 & 2\nmake thing 3", 1, 7,
        "unexpected character \"&\""},
       {"a character inside the bad statement", "x = 1 + & 2", 1, 9, "unexpected character \"&\""},
@@ -453,16 +476,16 @@ TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
       {"a string without its quote, then a statement", "print \"abc\nmake thing", 1, 7,
        "a string without its closing \""},
       {"a statement before an unclosed REMSTART", "make thing\nremstart\nprint 1", 1, 1,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
       {"an unclosed REMSTART inside an IF", "if 1\n remstart\nendif", 2, 2,
        "REMSTART without REMEND"},
       {"a GOSUB to a later label, then an error", "gosub later\nmake thing\nlater:\nreturn", 2, 1,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
       {"a GOSUB to no label before a character", "gosub nowhere\nx = 1 & 2", 1, 1,
        "no label NOWHERE"},
       {"an error in a function before a later character",
        "print f(1)\nfunction f(a)\n make thing\nendfunction a\nx = 1 & 2", 3, 2,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
   });
 }
 
