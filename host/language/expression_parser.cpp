@@ -2,6 +2,7 @@
 // one chain; literals, variables, elements, fields and calls.
 #include <cctype>
 
+#include "host/common/excerpt.h"
 #include "host/common/number_text.h"
 #include "host/language/parser_core.h"
 
@@ -22,18 +23,26 @@ ExpressionPtr Literal(const Token& number, const std::string& sign, const Place&
   const std::string text = sign + number.text;
   auto e = std::make_unique<Expression>();
   e->place = place;
-  if (!host::ReadNumber(text, read)) Fail(place, "bad number \"" + text + "\"");
+  if (!host::ReadNumber(text, read)) Fail(place, "bad number \"" + host::Excerpt(text) + "\"");
   if (read.integer) {
-    if (!read.fitsInt) Fail(place, "integer " + text + " is out of the 32-bit range");
+    if (!read.fitsInt) {
+      Fail(place, "integer " + host::Excerpt(text) + " is out of the 32-bit range");
+    }
     e->literal = Value::Integer(read.intValue);
   } else {
-    if (!read.fitsFloat) Fail(place, text + " is out of the 32-bit float range");
+    if (!read.fitsFloat) Fail(place, host::Excerpt(text) + " is out of the 32-bit float range");
     e->literal = Value::Float(read.floatValue);
   }
   return e;
 }
 
 }  // namespace
+
+void Parser::ExpectArgument(size_t before) {
+  if (IsSymbol(",") || IsSymbol(")") || AtStatementEnd()) {
+    Fail(Peek().place, "argument " + std::to_string(before + 1) + " is missing");
+  }
+}
 
 // "(" arguments ")"
 std::vector<ExpressionPtr> Parser::CallArguments() {
@@ -44,6 +53,7 @@ std::vector<ExpressionPtr> Parser::CallArguments() {
     return arguments;
   }
   for (;;) {
+    ExpectArgument(arguments.size());
     arguments.push_back(ParseExpression());
     if (IsSymbol(")")) break;
     Expect(",", "\",\" or \")\" in the arguments");
@@ -203,7 +213,7 @@ ExpressionPtr Parser::ParsePrimary() {
     Fail(t.place, "expected a value" + Seen());
   }
   if (std::isdigit(static_cast<unsigned char>(t.text[0])) != 0) {
-    Fail(t.place, "bad number \"" + t.text + "\"");
+    Fail(t.place, "bad number \"" + host::Excerpt(t.written) + "\"");
   }
   if (t.text == "ARRAY" && IsWord("COUNT", 1)) {
     Next();
@@ -245,7 +255,7 @@ ExpressionPtr Parser::ParsePrimary() {
   e->place = t.place;
   e->name = t.text;
   if (IsSymbol("(")) {
-    if (signatures_.count(t.text) == 0) Fail(t.place, "unknown function " + t.text);
+    if (signatures_.count(t.text) == 0) Fail(t.place, "unknown function " + host::Excerpt(t.text));
     e->kind = Expression::Kind::kFunction;
     e->operands = CallArguments();
     CheckCount(t.text, {static_cast<int>(signatures_[t.text].parameters)}, e->operands.size(),

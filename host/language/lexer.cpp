@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "host/common/excerpt.h"
+
 namespace language {
 namespace {
 
@@ -31,7 +33,7 @@ class Lexer {
         Advance(1);
         ++line_;
         lineStart_ = i_;
-      } else if (c == '`') {
+      } else if (c == '`' || text_.compare(i_, 2, "//") == 0) {
         SkipToEndOfLine();
       } else if (c == '"') {
         String();
@@ -100,7 +102,8 @@ class Lexer {
     if (end < text_.size() && (IsWordChar(text_[end]) || text_[end] == '.')) {
       size_t bad = end;
       while (bad < text_.size() && (IsWordChar(text_[bad]) || text_[bad] == '.')) ++bad;
-      Push(TokenKind::kError, "bad number \"" + text_.substr(i_, bad - i_) + "\"", start);
+      Push(TokenKind::kError, "bad number \"" + host::Excerpt(text_.substr(i_, bad - i_)) + "\"",
+           start);
       i_ = bad;
       return;
     }

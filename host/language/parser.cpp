@@ -3,6 +3,7 @@
 // helpers the other parts share.
 #include "host/language/parser.h"
 
+#include "host/common/excerpt.h"
 #include "host/language/parser_core.h"
 
 namespace language {
@@ -88,9 +89,9 @@ std::string Parser::Seen() const {
     case TokenKind::kEnd:
       return " at the end of the program";
     case TokenKind::kString:
-      return ", not \"" + t.text + "\" in quotes";
+      return ", not \"" + host::Excerpt(t.text) + "\" in quotes";
     default:
-      return ", not " + t.text;
+      return ", not " + host::Excerpt(t.text);
   }
 }
 

@@ -136,6 +136,8 @@ class Parser {
 
   // ---- expressions (expression_parser.cpp)
   std::vector<ExpressionPtr> CallArguments();
+  // Stops where an argument should stand and none does; `before` of them came first.
+  void ExpectArgument(size_t before);
   static void CheckCount(const std::string& name, const std::vector<int>& counts, size_t given,
                          const Place& place);
   ExpressionPtr ParseChain(OperandParser operand, OperatorReader reader);

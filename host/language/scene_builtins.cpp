@@ -182,8 +182,11 @@ void PassThrough(Adder& a, const char* words, const std::string& letters) {
 }
 
 void AddDisplayAndCameras(Adder& a) {
-  a.Statement("SET DISPLAY MODE", {3}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Int(c.Int(1)).Int(c.Int(2)).Run(s, c, "SET DISPLAY MODE");
+  // Width, height [, depth]; the depth is not kept.
+  a.Statement("SET DISPLAY MODE", {2, 3}, [](Context& s, const Call& c) {
+    Form form;
+    for (size_t k = 0; k < c.count(); ++k) form.Int(c.Int(k));
+    form.Run(s, c, "SET DISPLAY MODE");
     s.displayWidth = c.Int(0);
     s.displayHeight = c.Int(1);
   });

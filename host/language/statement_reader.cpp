@@ -1,6 +1,7 @@
 // The parser's statements: a table from the leading keyword to the statement's reader, as a
 // statement that starts with none is a command, a function call, a declaration or an
 // assignment; blocks and the statements that hold them.
+#include "host/common/excerpt.h"
 #include "host/language/parser_core.h"
 
 namespace language {
@@ -226,7 +227,8 @@ void Parser::FailNotProvided(size_t k) const {
   std::string words;
   for (size_t w = k; w < end; ++w) words += (w == k ? "" : " ") + tokens_[w].written;
   const std::string what = command ? "command" : call ? "function" : "command or function";
-  Fail(tokens_[k].place, "\"" + words + "\" is not a " + what + " the runner provides" +
+  Fail(tokens_[k].place, "\"" + host::Excerpt(words) + "\" is not a " + what +
+                             " the runner provides" +
                              (tokens_[k].text == "ZR" ? " (Mirelo.dll declares no such command)"
                                                       : " (docs/host.md lists those it does)"));
 }
@@ -406,6 +408,7 @@ std::vector<ExpressionPtr> Parser::StatementArguments() {
   if (AtStatementEnd()) return arguments;
   if (IsSymbol("(") && ClosingIsLast()) return CallArguments();
   for (;;) {
+    ExpectArgument(arguments.size());
     arguments.push_back(ParseExpression());
     if (!IsSymbol(",")) return arguments;
     Next();

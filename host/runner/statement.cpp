@@ -87,11 +87,6 @@ bool SplitArguments(const std::string& code, size_t begin, size_t end,
 
 }  // namespace
 
-std::string Excerpt(const std::string& text) {
-  if (text.size() <= kExcerptLength) return text;
-  return text.substr(0, kExcerptLength - 3) + "...";
-}
-
 std::string BadNumber(const std::string& text) { return "bad number \"" + Excerpt(text) + "\""; }
 
 std::string Statement::Words() const {

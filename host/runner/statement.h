@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/excerpt.h"
+
 namespace runner {
 
 struct Argument {
@@ -48,10 +50,7 @@ bool ReadNumber(const std::string& text, Argument& argument);
 bool ParseStatement(const std::string& code, Statement& statement, std::string& why,
                     int* column = nullptr);
 
-// Offending text as an error quotes it: the text itself, or its start and "..." when it is
-// longer than kExcerptLength characters.
-constexpr size_t kExcerptLength = 32;
-std::string Excerpt(const std::string& text);
+using host::Excerpt;
 
 // "bad number \"TEXT\"", with the text as Excerpt gives it.
 std::string BadNumber(const std::string& text);

@@ -176,6 +176,8 @@ TEST(Interpreter, Rules) {
        "hi\nback\n"},
       {"comments", "rem all of it\nprint 1 ` the rest\nremstart\nprint 2\nremend\nprint 3",
        "1\n3\n"},
+      {"// starts a comment too, but not inside a string",
+       "print 1 // the rest\nprint \"a//b`c\" // print 2", "1\na//b`c\n"},
       {"math in degrees", "print int(sin(30) * 1000); \" \"; sqrt(16.0); \" \"; abs(-3)",
        "500 4.0 3\n"},
       {"END stops", "print 1 : end : print 2", "1\n"},
@@ -436,6 +438,10 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
        "expected THEN or the end of the line after ELSEIF's condition, not PRINT"},
       {"an IF with ELSEIFs without ENDIF", "if 0\nelseif 1\n print 2", 1, 1, "IF without ENDIF"},
       {"RND of a negative number", "x = rnd(-1)", 1, 5, "RND takes 0 or more, not -1"},
+      {"an argument missing", "text 1, , \"a\"", 1, 9, "argument 2 is missing"},
+      {"the first argument missing", "text , 1, \"a\"", 1, 6, "argument 1 is missing"},
+      {"the last argument missing", "text 1, 2,", 1, 11, "argument 3 is missing"},
+      {"an argument missing in parentheses", "print abs(1, )", 1, 14, "argument 2 is missing"},
   });
 }
 
@@ -461,6 +467,27 @@ TEST(Interpreter, ACommandOrFunctionNotProvidedIsNamedAsWritten) {
   });
 }
 
+// However long the text at fault, an error quotes only its first characters.
+TEST(Interpreter, AnErrorQuotesOnlyAnExcerptOfLongText) {
+  const std::string digits(1 << 20, '7');
+  const std::string letters(1 << 20, 'Q');
+  const std::string cases[] = {
+      "x = 1 + " + digits + "x",  // a bad number
+      "x = " + digits,            // an integer out of range
+      "x# = " + digits + ".5",    // a float out of range
+      "x = 2" + letters,          // a word starting with a digit
+      letters + " camera 1",      // a command the runner does not provide
+      "x = " + letters + "(1)",   // an unknown function
+      "x = 1 " + letters,         // what stands where the statement should end
+  };
+  for (const std::string& program : cases) {
+    const Outcome run = RunProgram(program);
+    ASSERT_TRUE(run.failed) << program.substr(0, 40);
+    EXPECT_LT(run.error.reason.size(), 120u) << run.error.reason.substr(0, 200);
+    EXPECT_NE(run.error.reason.find("..."), std::string::npos) << run.error.reason.substr(0, 200);
+  }
+}
+
 // The first error reported is the one that comes first in the text, whether the lexer or the
 // parser finds it.
 TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
@@ -472,7 +499,7 @@ TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
       {"a character inside the bad statement", "x = 1 + & 2", 1, 9, "unexpected character \"&\""},
       {"a parse error before a character on its line", "x = 1 2 & 3", 1, 7,
        "expected the end of the statement, not 2"},
-      {"a bad number in an expression", "print 1\nx = 0x10 + y", 2, 5, "bad number \"0X10\""},
+      {"a bad number in an expression", "print 1\nx = 0x10 + y", 2, 5, "bad number \"0x10\""},
       {"a string without its quote, then a statement", "print \"abc\nmake thing", 1, 7,
        "a string without its closing \""},
       {"a statement before an unclosed REMSTART", "make thing\nremstart\nprint 1", 1, 1,
