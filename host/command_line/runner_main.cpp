@@ -188,17 +188,10 @@ int main(int argc, char** argv) {
     return kCannotLoad;
   }
   runner.SetOutput(stdout);
-  const std::string name = error.file;
-  if (isProgram) {
-    std::string message;
-    if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
-      std::fprintf(stderr, "%s\n", message.c_str());
-      return kScriptError;
-    }
-    return kDone;
-  }
-  if (!runner.Run(name, text, error)) {
-    std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
+  if (!isProgram) program.options.scales = language::Scales::kFactors;
+  std::string message;
+  if (!language::RunProgram(runner, error.file, text, program.options, stdout, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
     return kScriptError;
   }
   return kDone;

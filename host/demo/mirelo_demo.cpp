@@ -10,6 +10,7 @@
 
 #include "host/demo/pick_map.h"
 #include "host/demo/pick_map_output.h"
+#include "host/language/program_runner.h"
 #include "host/runner/script_runner.h"
 
 namespace {
@@ -68,7 +69,10 @@ int main(int argc, char** argv) {
   runner::ScriptRunner runner(runtime);
   std::string why;
   if (!runner.Load(why)) return Fail(3, "cannot use the plug-in: " + why);
-  if (!runner.Run(scene, text, error)) return Fail(2, runner::Describe(error));
+  language::ProgramOptions script;
+  script.scales = language::Scales::kFactors;
+  std::string message;
+  if (!language::RunProgram(runner, scene, text, script, nullptr, message)) return Fail(2, message);
 
   const host::CameraScene cameras = host::CameraSceneOf(runtime);
   if (camera < 0) camera = cameras.current();

@@ -70,7 +70,7 @@ class Lexer {
     size_t end = i_ + 1;
     while (end < text_.size() && text_[end] != '"' && text_[end] != '\n') ++end;
     if (end == text_.size() || text_[end] != '"') {
-      Push(TokenKind::kError, "a string without its closing \"", start);
+      Push(TokenKind::kError, "a string without its closing quote", start);
       i_ = end;
       return;
     }
@@ -137,14 +137,20 @@ class Lexer {
     }
   }
 
-  // Past the next word REMEND, counting the lines on the way.
+  // Whether only blanks stand before position k on its line.
+  bool FirstOnItsLine(size_t k) const {
+    while (k > 0 && (text_[k - 1] == ' ' || text_[k - 1] == '\t')) --k;
+    return k == 0 || text_[k - 1] == '\n' || (k == 3 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0);
+  }
+
+  // Past the next line whose first word is REMEND, counting the lines on the way.
   void SkipBlockComment(const Place& start) {
     while (i_ < text_.size()) {
       if (text_[i_] == '\n') {
         Advance(1);
         ++line_;
         lineStart_ = i_;
-      } else if (IsLetter(text_[i_]) && (i_ == 0 || !IsWordChar(text_[i_ - 1]))) {
+      } else if (IsLetter(text_[i_]) && FirstOnItsLine(i_)) {
         size_t end = i_;
         while (end < text_.size() && IsWordChar(text_[end])) ++end;
         const bool remend = Upper(text_.substr(i_, end - i_)) == "REMEND";

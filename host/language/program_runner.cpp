@@ -50,7 +50,7 @@ bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std
   Session session(lines, options.mouse, frames);
   Vocabulary vocabulary;
   AddCoreBuiltins(vocabulary, session);
-  AddSceneBuiltins(vocabulary, runner, Scales::kPercent);
+  AddSceneBuiltins(vocabulary, runner, options.scales);
   AddStandInStatements(vocabulary, runner);
   AddPluginBuiltins(vocabulary, runner, file);
   runner.SetOutput(out);
