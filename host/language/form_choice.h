@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/language/vocabulary.h"
-#include "host/runner/statement.h"
+#include "host/runner/argument.h"
 
 namespace language {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runner/statement.h"
+#include "host/runner/argument.h"
 
 namespace runner {
 

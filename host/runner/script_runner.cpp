@@ -1,35 +1,20 @@
-// The statement loop of the runner: comments and comment blocks, then plug-in rows before
-// scene statements, and the JSON line of every plug-in call.
+// Reading a script's file, resolving the plug-in's rows, calling them with their call lines,
+// and running the scene statements' forms.
 #include "host/runner/script_runner.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "host/runner/device_name.h"
 #include "host/runner/json_output.h"
-#include "host/runner/overload.h"
 
 namespace runner {
 namespace {
 
 ScriptRunner::Location current;
-
-// The script's lines, without a UTF-8 byte order mark and without carriage returns.
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -102,102 +87,6 @@ CallValue ScriptRunner::Call(const CommandRow& row, const uint32_t* slots) const
   return CallExport(exports_[index], row.result, slots, row.parameters.size());
 }
 
-bool ScriptRunner::Run(const std::string& file, const std::string& text, ScriptError& error) {
-  error = ScriptError();
-  error.file = file;
-  current.file = file;
-  const std::vector<std::string> lines = Lines(text);
-  int blockStart = 0;  // the line of an open remstart
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const int line = static_cast<int>(i + 1);
-    const std::string first = FirstWord(lines[i]);
-    if (blockStart > 0) {
-      if (first == "remend") blockStart = 0;
-      continue;
-    }
-    if (first == "remstart") {
-      blockStart = line;
-      continue;
-    }
-    Statement statement;
-    std::string why;
-    int column = 0;
-    if (!ParseStatement(StripComment(lines[i]), statement, why, &column) ||
-        (!statement.words.empty() && !RunStatement(statement, line, why, column))) {
-      error.line = line;
-      error.column = column;
-      error.reason = why;
-      return false;
-    }
-  }
-  if (blockStart > 0) {
-    error.line = blockStart;
-    error.reason = "remstart without remend";
-    return false;
-  }
-  return true;
-}
-
-bool ScriptRunner::Names(const std::string& words) const {
-  for (const CommandRow& row : rows_) {
-    if (row.words == words) return true;
-  }
-  return !scene_.FormsOf(words).empty();
-}
-
-bool ScriptRunner::RunStatement(const Statement& statement, int line, std::string& why,
-                                int& column) {
-  const std::string words = statement.Words();
-  std::vector<size_t> rows;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].words == words) rows.push_back(i);
-  }
-  if (!rows.empty()) return CallPlugin(statement, rows, line, why);
-
-  const std::vector<std::string> forms = scene_.FormsOf(words);
-  if (forms.empty()) {
-    // A word after the whole words of a statement stands where its arguments go: a malformed
-    // number such as 0x10, 1e or abc. The longest such statement is the one meant; none has
-    // more than kMostWords words.
-    constexpr size_t kMostWords = 8;
-    for (size_t k = std::min(statement.words.size() - 1, kMostWords); k > 0; --k) {
-      std::string prefix = statement.words[0];
-      for (size_t m = 1; m < k; ++m) prefix += " " + statement.words[m];
-      if (!Names(prefix)) continue;
-      why = BadNumber(statement.writtenWords[k]);
-      column = statement.wordColumns[k];
-      return false;
-    }
-    why = "unknown statement " + Excerpt(words);
-    if (statement.words.front() == "ZR") why += " (Mirelo.dll declares no such command)";
-    return false;
-  }
-  const int form = ChooseForm(words, forms, statement.arguments, why);
-  return form >= 0 && scene_.Run(statement, form, why);
-}
-
-bool ScriptRunner::CallPlugin(const Statement& statement, const std::vector<size_t>& rows, int line,
-                              std::string& why) {
-  std::vector<std::string> forms;
-  for (size_t i : rows) forms.push_back(rows_[i].parameters);
-  const int form = ChooseForm(statement.Words(), forms, statement.arguments, why);
-  if (form < 0) return false;
-  const CommandRow& row = rows_[rows[static_cast<size_t>(form)]];
-
-  uint32_t slots[kMaxSlots] = {};
-  for (size_t a = 0; a < row.parameters.size(); ++a) {
-    const Argument& argument = statement.arguments[a];
-    if (row.parameters[a] == 'L') {
-      slots[a] = static_cast<uint32_t>(argument.intValue);
-    } else {
-      std::memcpy(&slots[a], &argument.floatValue, sizeof slots[a]);
-    }
-  }
-
-  CallAt(row, slots, current.file, line);
-  return true;
-}
-
 CallValue ScriptRunner::CallAt(const CommandRow& row, const uint32_t* slots,
                                const std::string& file, int line) {
   current.file = file;
@@ -226,10 +115,7 @@ bool ScriptRunner::RunScene(const std::string& words, const std::string& letters
   const std::vector<std::string> forms = scene_.FormsOf(words);
   for (size_t form = 0; form < forms.size(); ++form) {
     if (forms[form] != letters) continue;
-    Statement statement;
-    ParseStatement(words, statement, why);
-    statement.arguments = arguments;
-    return scene_.Run(statement, static_cast<int>(form), why);
+    return scene_.Run(words, static_cast<int>(form), arguments, why);
   }
   why = "no scene statement " + words + " with the parameters " + letters;
   return false;

@@ -1,6 +1,7 @@
-// Runs runner scripts against a stand-in runtime with Mirelo.dll bound: scene statements set up
-// the host, plug-in statements call the command whose row they fit, and each plug-in call is
-// written as one JSON line. The first failing statement stops the run with its location.
+// What a run of a script or program works on, below the language that reads it: the stand-in
+// runtime with Mirelo.dll bound, its command table read and every row's export resolved, the
+// plug-in calls, each written as one JSON line, and the scene statements on the stand-in. Also
+// the reading of a script's or program's file.
 #pragma once
 
 #include <cstdio>
@@ -39,9 +40,6 @@ class ScriptRunner {
   // Where call lines go; null writes none.
   void SetOutput(FILE* out) { out_ = out; }
 
-  // Runs every statement of the script; false with the error of the first that fails.
-  bool Run(const std::string& file, const std::string& text, ScriptError& error);
-
   const std::vector<CommandRow>& commands() const { return rows_; }
   // The row with these words and parameter letters, or null.
   const CommandRow* FindCommand(const std::string& words, const std::string& parameters) const;
@@ -70,12 +68,6 @@ class ScriptRunner {
   static const Location& Current();
 
  private:
-  bool RunStatement(const Statement& statement, int line, std::string& why, int& column);
-  // Whether the words name a plug-in command or a scene statement.
-  bool Names(const std::string& words) const;
-  bool CallPlugin(const Statement& statement, const std::vector<size_t>& rows, int line,
-                  std::string& why);
-
   host::Runtime& runtime_;
   Scene scene_;
   std::vector<CommandRow> rows_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/number_text.h"
 #include "host/runner/command_table.h"
 #include "host/runner/overload.h"
 #include "host/runtime/host_runtime.h"
@@ -28,8 +29,15 @@ std::vector<runner::CommandRow> FullTable() {
 std::vector<runner::Argument> Arguments(const std::vector<std::string>& texts) {
   std::vector<runner::Argument> arguments;
   for (const std::string& text : texts) {
+    host::NumberText number;
+    EXPECT_TRUE(host::ReadNumber(text, number)) << text;
     runner::Argument argument;
-    EXPECT_TRUE(runner::ReadNumber(text, argument)) << text;
+    argument.text = text;
+    argument.integer = number.integer;
+    argument.fitsInt = number.fitsInt;
+    argument.intValue = number.intValue;
+    argument.fitsFloat = number.fitsFloat;
+    argument.floatValue = number.floatValue;
     arguments.push_back(argument);
   }
   return arguments;
