@@ -1,7 +1,6 @@
-// Scene commands of the language on the runner's scene statements. Where the language and the
-// scripts differ, the mapping says so: scales are percentages here and factors there; a ready-
-// made object is an empty object with one limb; a camera number may be left out for the
-// current camera.
+// Scene commands of the language on the runner's scene statements, where they are more than
+// the statement of their words: scales in percent, a ready-made object as an empty object with
+// one limb, a camera number that may be left out for the current camera, and the queries.
 #include "host/language/scene_builtins.h"
 
 #include <cmath>
@@ -167,8 +166,9 @@ void MakeShapedObject(Context& s, const Call& c, const Shape& shape) {
 
 float Percent(const Call& c, size_t k) { return c.Float(k) / 100.0f; }
 
-// A statement that runs the script statement of the same words on its arguments as they are,
-// one letter a parameter: L an integer, F a float, P a percentage the script takes as a factor.
+// A statement that runs the scene statement of the same words, one letter a parameter: L an
+// integer, F a float, P a percentage, which the scene statement takes as a factor. (Statements
+// whose arguments pass as they are need no mapping: stand_in_statements.h adds them.)
 void PassThrough(Adder& a, const char* words, const std::string& letters) {
   a.Statement(words, {int(letters.size())}, [words, letters](Context& s, const Call& c) {
     Form form;
@@ -197,9 +197,6 @@ void AddDisplayAndCameras(Adder& a) {
   // The stand-in's cameras never move by themselves.
   a.Statement("AUTOCAM OFF", {0}, [](Context&, const Call&) {});
   a.Statement("AUTOCAM ON", {0}, [](Context&, const Call&) {});
-  PassThrough(a, "MAKE CAMERA", "L");
-  PassThrough(a, "DELETE CAMERA", "L");
-  PassThrough(a, "SET CURRENT CAMERA", "L");
   a.Statement("POSITION CAMERA", {3, 4},
               [](Context& s, const Call& c) { CameraXyz(s, c, "POSITION CAMERA"); });
   a.Statement("ROTATE CAMERA", {3, 4},
@@ -274,9 +271,7 @@ void AddObjects(Adder& a) {
     Form().Int(c.Int(0)).Run(s, c, "DELETE OBJECT");
     s.objectShapes.erase(c.Int(0));
   });
-  PassThrough(a, "POSITION OBJECT", "LFFF");
-  PassThrough(a, "ROTATE OBJECT", "LFFF");
-  PassThrough(a, "SCALE OBJECT", a.scales() == Scales::kPercent ? "LPPP" : "LFFF");
+  if (a.scales() == Scales::kPercent) PassThrough(a, "SCALE OBJECT", "LPPP");
   a.Function("OBJECT POSITION X", {1}, [](Context& s, const Call& c) {
     return Value::Float(ObjectRecord(s, c, c.Int(0)).position[0]);
   });
@@ -319,17 +314,11 @@ void AddLimbs(Adder& a) {
     }
     AddShapedLimb(s, c, object, mesh->second);
   });
-  PassThrough(a, "OFFSET LIMB", "LLFFF");
-  PassThrough(a, "ROTATE LIMB", "LLFFF");
-  PassThrough(a, "SCALE LIMB", a.scales() == Scales::kPercent ? "LLPPP" : "LLFFF");
+  if (a.scales() == Scales::kPercent) PassThrough(a, "SCALE LIMB", "LLPPP");
 }
 
 void AddMatrices(Adder& a) {
   // Matrix, width, depth, x segments, z segments.
-  PassThrough(a, "MAKE MATRIX", "LFFLL");
-  PassThrough(a, "DELETE MATRIX", "L");
-  PassThrough(a, "POSITION MATRIX", "LFFF");
-  PassThrough(a, "SET MATRIX HEIGHT", "LLLF");
   // The stand-in's matrix has no picture to rebuild; only that it exists is checked.
   a.Statement("UPDATE MATRIX", {1}, [](Context& s, const Call& c) {
     for (const runner::SceneMatrix& m : s.runner.scene().matrices) {
@@ -344,13 +333,10 @@ void AddValues(Adder& a) {
     Form().Int(c.Int(0)).Run(s, c, "MAKE VECTOR3");
     return Value::Integer(1);
   });
-  PassThrough(a, "SET VECTOR3", "LFFF");
   a.Function("MAKE MATRIX4", {1}, [](Context& s, const Call& c) {
     Form().Int(c.Int(0)).Run(s, c, "MAKE MATRIX4");
     return Value::Integer(1);
   });
-  PassThrough(a, "SET IDENTITY MATRIX4", "L");
-  PassThrough(a, "PROJECTION MATRIX4", "L");
   a.Function("GET PICK VECTOR X", {0}, [](Context& s, const Call&) {
     return Value::Float(s.runner.runtime().pickResult().x);
   });

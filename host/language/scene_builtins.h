@@ -1,7 +1,8 @@
 // The runtime's own commands that build a scene (display, cameras, objects and limbs, meshes,
 // terrain matrices, Vector3 and Matrix4 values) and read it back (pick vector and distance,
 // positions, screen size), each mapped onto the runner's scene statement that does the same,
-// so that a program and a script share one implementation of each.
+// so that there is one implementation of each. The commands whose arguments the scene
+// statement of their words takes as they are come from stand_in_statements.h.
 #pragma once
 
 #include "host/language/vocabulary.h"
