@@ -70,7 +70,8 @@ Value ConvertTo(const Value& value, Type type, const Place& place, const std::st
 int32_t FloatToInteger(float value, const Place& place);
 
 // How PRINT and STR$ write a value: integers in decimal, floats with the fewest digits that
-// read back to the same float and at least one decimal ("9.0", "0.1", "1.3333334").
+// read back to the same float ("0.1", "1.3333334"), a whole number below a billion written out
+// with ".0" ("9.0", "16777216.0"), others in exponent form ("1e+10", "1e-05").
 std::string Format(const Value& value);
 std::string FormatFloat(float value);
 

@@ -129,6 +129,8 @@ TEST(Interpreter, Rules) {
       {"a float makes the division float", "print 7 / 2.0; \" \"; 7.0 / 2", "3.5 3.5\n"},
       {"float results print with a decimal", "a# = 6 / 3 : print a#; \" \"; 0.1 + 0.2",
        "2.0 0.3\n"},
+      {"whole floats below a billion are written out, others in exponent form",
+       "print 10000000000.0; \" \"; 0.00001; \" \"; 123456.0", "1e+10 1e-05 123456.0\n"},
       {"floats are 32-bit", "print 16777216.0 + 1.0; \" \"; 1.0 / 3.0", "16777216.0 0.33333334\n"},
       {"integers wrap at 32 bits", "a = 2147483647 : print a + 1; \" \"; -2147483648",
        "-2147483648 -2147483648\n"},
