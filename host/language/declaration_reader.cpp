@@ -54,11 +54,7 @@ TypeRef Parser::DeclaredType(const Token& name, bool allowRecord) {
 // a TYPE declared before.
 void Parser::ParseType() {
   const Token& keyword = Next();
-  const Token& name = Peek();
-  if (name.kind != TokenKind::kWord || IsKeyword(name.text)) {
-    Fail(name.place, "expected the type's name" + Seen());
-  }
-  Next();
+  const Token& name = TakeName("the type's name");
   if (program_.types.count(name.text) != 0) {
     Fail(name.place, "type " + name.text + " is already defined");
   }
@@ -69,11 +65,7 @@ void Parser::ParseType() {
     if (SkipSeparators()) continue;
     if (At(TokenKind::kEnd)) Fail(keyword.place, "TYPE without ENDTYPE");
     if (IsWord("ENDTYPE")) break;
-    const Token& field = Peek();
-    if (field.kind != TokenKind::kWord || IsKeyword(field.text)) {
-      Fail(field.place, "expected a field's name or ENDTYPE" + Seen());
-    }
-    Next();
+    const Token& field = TakeName("a field's name or ENDTYPE");
     for (const Field& f : type.fields) {
       if (f.name == field.text) Fail(field.place, "field " + field.text + " is named twice");
     }
@@ -87,11 +79,8 @@ void Parser::ParseType() {
 
 void Parser::ParseFunction() {
   const Token& keyword = Next();
-  if (Peek().kind != TokenKind::kWord || IsKeyword(Peek().text)) {
-    Fail(Peek().place, "expected the function's name" + Seen());
-  }
   Function function;
-  const Token& name = Next();
+  const Token& name = TakeName("the function's name");
   function.name = name.text;
   function.place = keyword.place;
   if (program_.functions.count(name.text) != 0) {
@@ -104,10 +93,7 @@ void Parser::ParseFunction() {
   Expect("(", "\"(\" after the function's name");
   if (!IsSymbol(")")) {
     for (;;) {
-      if (Peek().kind != TokenKind::kWord || IsKeyword(Peek().text)) {
-        Fail(Peek().place, "expected a parameter's name" + Seen());
-      }
-      const Token& parameter = Next();
+      const Token& parameter = TakeName("a parameter's name");
       function.parameters.push_back(parameter.text);
       if (function.locals.count(parameter.text) != 0) {
         Fail(parameter.place, "parameter " + parameter.text + " is named twice");
@@ -169,11 +155,7 @@ StatementPtr Parser::ParseDeclaration(Declarations& scope, const Place& place) {
 // name wherever it stands after.
 StatementPtr Parser::ParseConstant() {
   const Token& keyword = Next();
-  const Token& name = Peek();
-  if (name.kind != TokenKind::kWord || IsKeyword(name.text)) {
-    Fail(name.place, "expected the constant's name" + Seen());
-  }
-  Next();
+  const Token& name = TakeName("the constant's name");
   if (constants_.count(name.text) != 0) {
     Fail(name.place, "constant " + name.text + " is already defined");
   }

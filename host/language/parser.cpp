@@ -177,14 +177,15 @@ void Parser::FindArrays() {
   }
 }
 
-std::string Parser::VariableName() {
+const Token& Parser::TakeName(const char* what) {
   const Token& name = Peek();
   if (name.kind != TokenKind::kWord || IsKeyword(name.text)) {
-    Fail(name.place, "expected a variable's name" + Seen());
+    Fail(name.place, std::string("expected ") + what + Seen());
   }
-  Next();
-  return name.text;
+  return Next();
 }
+
+std::string Parser::VariableName() { return TakeName("a variable's name").text; }
 
 std::string Parser::ArrayName() {
   const Token& name = Peek();

@@ -82,6 +82,9 @@ class Parser {
   bool IsLabel() const { return IsLabelAt(at_); }
   bool IsLabelAt(size_t k) const;
   bool StatementStartsAt(size_t k) const;
+  // The name here, of a variable, a field, a type, ...: a word that is no keyword; `what`
+  // names it in the error when there is none.
+  const Token& TakeName(const char* what);
   std::string VariableName();
   std::string ArrayName();
   static StatementPtr Make(Statement::Kind kind, const Place& place) {
