@@ -1,8 +1,6 @@
 // A call's values as arguments, and the form they choose.
 #include "host/language/form_choice.h"
 
-#include <cmath>
-
 #include "host/runner/overload.h"
 
 namespace language {
@@ -10,23 +8,17 @@ namespace language {
 std::vector<runner::Argument> ArgumentsOf(const Call& call) {
   std::vector<runner::Argument> arguments;
   for (const Value& value : call.arguments) {
-    runner::Argument a;
-    a.text = Format(value);
     if (value.type == Type::kInteger) {
-      a.integer = a.fitsInt = a.fitsFloat = true;
-      a.intValue = value.integer;
-      a.floatValue = static_cast<float>(value.integer);
+      arguments.push_back(runner::IntegerArgument(value.integer));
     } else if (value.type == Type::kFloat) {
-      a.fitsFloat = std::isfinite(value.real);
-      a.floatValue = value.real;
-      const float whole = std::trunc(value.real);
-      a.fitsInt = a.fitsFloat && whole >= -2147483648.0f && whole < 2147483648.0f;
-      a.intValue = a.fitsInt ? static_cast<int32_t>(whole) : 0;
+      arguments.push_back(runner::FloatArgument(value.real, Format(value)));
     } else if (value.type == Type::kString) {
-      a.isString = true;
-      a.text = value.text;
+      arguments.push_back(runner::StringArgument(value.text));
+    } else {
+      runner::Argument record;  // fits nothing
+      record.text = TypeNameOf(value);
+      arguments.push_back(record);
     }
-    arguments.push_back(a);
   }
   return arguments;
 }

@@ -11,9 +11,8 @@
 
 namespace language {
 
-// The call's values as the forms' arguments: an integer fits L exactly and F converted, a
-// float F exactly and L converted (its fraction dropped, as an assignment drops it), a string
-// S.
+// The call's values as the forms' arguments (runner::IntegerArgument, FloatArgument,
+// StringArgument); a record fits no letter.
 std::vector<runner::Argument> ArgumentsOf(const Call& call);
 
 // The index of the form, by its parameter letters, that the call's arguments choose; the

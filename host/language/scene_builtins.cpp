@@ -36,31 +36,9 @@ struct Context {
 // The arguments of one scene statement, with their parameter letters.
 class Form {
  public:
-  Form& Int(int32_t value) {
-    runner::Argument a;
-    a.integer = a.fitsInt = a.fitsFloat = true;
-    a.intValue = value;
-    a.floatValue = static_cast<float>(value);
-    arguments_.push_back(a);
-    letters_ += 'L';
-    return *this;
-  }
-  Form& Float(float value) {
-    runner::Argument a;
-    a.fitsFloat = true;
-    a.floatValue = value;
-    arguments_.push_back(a);
-    letters_ += 'F';
-    return *this;
-  }
-  Form& String(const std::string& value) {
-    runner::Argument a;
-    a.isString = true;
-    a.text = value;
-    arguments_.push_back(a);
-    letters_ += 'S';
-    return *this;
-  }
+  Form& Int(int32_t value) { return Add(runner::IntegerArgument(value), 'L'); }
+  Form& Float(float value) { return Add(runner::FloatArgument(value, FormatFloat(value)), 'F'); }
+  Form& String(const std::string& value) { return Add(runner::StringArgument(value), 'S'); }
   Form& Floats(const float* xyz) { return Float(xyz[0]).Float(xyz[1]).Float(xyz[2]); }
   // Runs the statement; a refusal is the program's error at the call.
   void Run(Context& s, const Call& c, const char* words) const {
@@ -69,6 +47,12 @@ class Form {
   }
 
  private:
+  Form& Add(const runner::Argument& argument, char letter) {
+    arguments_.push_back(argument);
+    letters_ += letter;
+    return *this;
+  }
+
   std::vector<runner::Argument> arguments_;
   std::string letters_;
 };

@@ -20,6 +20,13 @@ struct Argument {
   float floatValue = 0.0f;
 };
 
+// A value's argument: an integer fits L exactly and F converted; a float F exactly and, when its
+// integer part is a 32-bit integer, L converted (its fraction dropped, as an assignment drops
+// it); a string S. `text` is the value as an error quotes it.
+Argument IntegerArgument(int32_t value);
+Argument FloatArgument(float value, const std::string& text);
+Argument StringArgument(const std::string& text);
+
 using host::Excerpt;
 
 }  // namespace runner

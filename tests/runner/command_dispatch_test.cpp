@@ -31,14 +31,10 @@ std::vector<runner::Argument> Arguments(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
     host::NumberText number;
     EXPECT_TRUE(host::ReadNumber(text, number)) << text;
-    runner::Argument argument;
-    argument.text = text;
-    argument.integer = number.integer;
-    argument.fitsInt = number.fitsInt;
-    argument.intValue = number.intValue;
-    argument.fitsFloat = number.fitsFloat;
-    argument.floatValue = number.floatValue;
-    arguments.push_back(argument);
+    // As a program's values reach the chooser: an integer literal an integer, any other a float.
+    arguments.push_back(number.integer && number.fitsInt
+                            ? runner::IntegerArgument(number.intValue)
+                            : runner::FloatArgument(number.floatValue, text));
   }
   return arguments;
 }
@@ -103,8 +99,11 @@ TEST(CommandDispatch, TheTwoConvertRowsAreChosenByTheirArguments) {
       {{"0", "1", "2", "3"}, "ZR_Camera_Convert3DTo2D"},  // integers fit F
       {{"0", "5"}, "ZR_Camera_Convert3DTo2DVector"},
       {{"1", "240000003"}, "ZR_Camera_Convert3DTo2DVector"},
-      {{"0", "5.0"}, "error: argument 2 of ZR CONVERT 3D TO 2D (5.0) must be an integer"},
-      {{"0.0", "1", "2", "3"}, "error: argument 1 of ZR CONVERT 3D TO 2D (0.0) must be an integer"},
+      {{"0", "5.0"}, "ZR_Camera_Convert3DTo2DVector"},  // a float fits L, its fraction dropped
+      {{"0.0", "1", "2", "3"}, "ZR_Camera_Convert3DTo2D"},
+      {{"0", "3e9"},
+       "error: argument 2 of ZR CONVERT 3D TO 2D (3e9) is out of the 32-bit integer "
+       "range"},
       {{"0", "1", "2"}, "error: ZR CONVERT 3D TO 2D takes 2 or 4 arguments, not 3"},
       {{}, "error: ZR CONVERT 3D TO 2D takes 2 or 4 arguments, not 0"},
   };
@@ -130,9 +129,9 @@ TEST(CommandDispatch, ExactLettersWinAndTiesGoToTheFirstForm) {
   };
   const Case cases[] = {
       {{"FF", "LL"}, {"1", "2"}, 1},        // both fit; L L matches exactly
-      {{"FF", "LL"}, {"1.0", "2"}, 0},      // only F F fits
+      {{"FF", "LL"}, {"1.0", "2"}, 0},      // one exact fit each: the first form
       {{"LF", "FL"}, {"1", "2"}, 0},        // one exact fit each: the first form
-      {{"LF", "FL"}, {"1.5", "2"}, 1},      // only F L fits
+      {{"LF", "FL"}, {"1.5", "2"}, 1},      // F L fits both exactly, L F neither
       {{"F"}, {"-7"}, 0},                   // an integer converts to a float
       {{"L"}, {"2147483648"}, -1},          // past the 32-bit range
       {{"L"}, {"-2147483648"}, 0},          // the most negative integer
