@@ -123,12 +123,18 @@ TEST_F(ScriptLines, MalformedLinesSayWhyAndWhere) {
       {"ZR PICK LIMB(0, 1e, 240, 1, 0, 3)", "1:17: error: bad number \"1e\""},
       {"ZR CONVERT 3D TO 2D 0, 1, 2, 0x3", "1:30: error: bad number \"0x3\""},
       {"ADD LIMB BOX 1, 2, 3, 4e", "1:23: error: bad number \"4e\""},
+      // An argument that fits no parameter of the statement's form, when it runs.
+      {"ADD LIMB BOX 1, 2, \"x\", 2",
+       "1:1: error: argument 3 of ADD LIMB BOX (x) must be a number"},
+      {"MAKE OBJECT 3e9",
+       "1:1: error: argument 1 of MAKE OBJECT (3e+09) is out of the 32-bit "
+       "integer range"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunScript(c.line + std::string("\n"));
     EXPECT_FALSE(run.ok) << c.line;
     EXPECT_EQ(run.error, "s.mir:" + c.error) << c.line;
-    EXPECT_EQ(run.lines, "") << c.line;  // found before the script runs
+    EXPECT_EQ(run.lines, "") << c.line;  // no call ran
   }
 }
 
