@@ -57,8 +57,12 @@ target_compile_options(mirelo_objects PRIVATE ${MIRELO_DLL_FLAGS} ${MIRELO_WARNI
 target_compile_options(mirelo_objects PRIVATE -g -ffile-prefix-map=${CMAKE_SOURCE_DIR}=/mirelo
                                               -ffile-prefix-map=${CMAKE_BINARY_DIR}=/mirelo-build)
 
-add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
-                          ${CMAKE_SOURCE_DIR}/resources/mirelo.def)
+# The string table and the export list, written from resources/commands.def.
+include(cmake/command_resources.cmake)
+set(MIRELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+mirelo_command_resources(${MIRELO_GENERATED_DIR})
+add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${MIRELO_GENERATED_DIR}/mirelo.rc
+                          ${MIRELO_GENERATED_DIR}/mirelo.def)
 set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANGUAGE CXX
                                         RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
@@ -76,9 +80,9 @@ add_custom_command(TARGET Mirelo POST_BUILD
 
 # The version resource, numbered from the project version through a generated header.
 configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in
-               ${CMAKE_BINARY_DIR}/generated/mirelo_version.h @ONLY)
+               ${MIRELO_GENERATED_DIR}/mirelo_version.h @ONLY)
 target_sources(Mirelo PRIVATE ${CMAKE_SOURCE_DIR}/resources/version.rc)
-target_include_directories(Mirelo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(Mirelo PRIVATE ${MIRELO_GENERATED_DIR})
 
 # The stand-in runtime, the tests and the release archive need Debian's libraries and tools and
 # run under Wine: they are built only when cross-compiling from Linux, so that a build on

@@ -27,7 +27,8 @@ class Output {
   virtual void FrameEnded(const Place& place, int frame) = 0;
 };
 
-// Thrown when the program ends normally before its last statement: at the frame limit.
+// Thrown when the program ends normally before its last statement: at the frame limit, and at
+// an END inside a function, which ends the whole program.
 struct ProgramEnd {};
 
 class Session {
