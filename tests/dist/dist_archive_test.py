@@ -2,9 +2,10 @@
 """The release archive from scripts/make-dist: exactly the listed files under one folder, each
 checksum in SHA256SUMS right, the contents those of the tree, the DLL, its debug file and the
 demo's pictures, with Windows line ends in every text file, a help page per command, no link
-that leads nowhere, one version in the zip's name, the DLL's version resource and the
-changelog's newest release, a DLL without debug sections that names its debug file, and the
-same bytes from a second build whose inputs differ in file date, mode, umask and time zone."""
+that leads nowhere, one version in the zip's name, the DLL's version resource, the pages and
+the changelog's newest release, a DLL without debug sections or symbol table that names its
+debug file, and the same bytes from a second build whose inputs differ in file date, mode,
+umask and time zone."""
 import argparse
 import hashlib
 import os
@@ -214,10 +215,26 @@ class DistArchive(unittest.TestCase):
         self.assertEqual(released[0], version, "the changelog's newest released section")
         self.assertEqual(self.data["README.txt"].decode().split("\r\n")[0], f"Mirelo {version}")
 
-    def test_dll_has_no_debug_sections_and_names_its_debug_file(self):
+    def test_every_page_names_the_release_version(self):
+        pages = {name: data.decode() for name, data in self.data.items()
+                 if name.endswith(".html")}
+        self.assertIn("help/index.html", pages)
+        for name, page in pages.items():
+            with self.subTest(name):
+                self.assertEqual(set(re.findall(r"Mirelo (\d+(?:\.\d+)+)", page)),
+                                 {ARGS.version})
+                self.assertIn(f"Mirelo {ARGS.version}",
+                              re.search(r"<title>(.*?)</title>", page).group(1))
+                if name.startswith("help/"):
+                    # The line at the top of every help page, the heading of the index.
+                    top = re.search(r'<p id="top">(.*?)</p>|<h1>(Mirelo .*?)</h1>', page)
+                    self.assertIn(f"Mirelo {ARGS.version}", top.group(0))
+
+    def test_dll_has_no_debug_sections_nor_symbols_and_names_its_debug_file(self):
         dll = pe_file.sections(self.data["Mirelo.dll"])
         self.assertIn(".rsrc", dll)
         self.assertEqual([name for name in dll if name.startswith(".debug")], [])
+        self.assertEqual(pe_file.symbol_count(self.data["Mirelo.dll"]), 0)
         debug = self.data["Mirelo.dll.debug"]
         self.assertLessEqual({".debug_info", ".debug_line"}, set(pe_file.sections(debug)))
         # The link: the file's name, padded with zeros to a multiple of four, then its CRC-32.
