@@ -22,19 +22,18 @@ import zlib
 from pathlib import Path
 
 import pe_file  # beside this test
+import release_zip
+from release_zip import PICTURES, picture_bytes
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
-MAKE_DIST = SOURCE_DIR / "scripts" / "make-dist"
 sys.path.insert(0, str(SOURCE_DIR / "scripts"))
 import command_reference  # noqa: E402
-import demo_pictures  # noqa: E402
 
 ARGS = None
 MARKDOWN_LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
 HTML_LINK = re.compile(r' (?:href|src)="([^"]+)"')
 RELEASE_HEADING = re.compile(r"## (\d+\.\d+\.\d+) — \d{4}-\d{2}-\d{2}")
 BINARY_FILES = ("Mirelo.dll", "Mirelo.dll.debug")
-PICTURES = demo_pictures.pictures(SOURCE_DIR)
 
 
 def windows_text(path):
@@ -67,16 +66,7 @@ def dead_links(files):
 
 
 def build_zip(dll, pictures, out, env):
-    subprocess.run([sys.executable, str(MAKE_DIST), "--version", ARGS.version, "--dll",
-                    str(dll), "--debug", str(ARGS.debug), "--pictures", str(pictures),
-                    "--out", str(out)], check=True, env=env, stdout=subprocess.DEVNULL)
-    return out / f"Mirelo-{ARGS.version}.zip"
-
-
-def picture_bytes(name):
-    """Stand-ins for the demo's pictures, different for each name: the archive only carries
-    them (the demo's own test checks what it draws)."""
-    return b"\x89PNG\r\n\x1a\n" + hashlib.sha256(name.encode()).digest()
+    return release_zip.build(ARGS.version, dll, ARGS.debug, pictures, out, env)
 
 
 class DistArchive(unittest.TestCase):
@@ -86,9 +76,7 @@ class DistArchive(unittest.TestCase):
         env = dict(os.environ)
         env.pop("SOURCE_DATE_EPOCH", None)
         pictures = cls.work / "pictures"
-        pictures.mkdir()
-        for picture in PICTURES:
-            (pictures / picture.file).write_bytes(picture_bytes(picture.file))
+        release_zip.write_pictures(pictures)
         cls.first = build_zip(ARGS.dll, pictures, cls.work / "first", env)
 
         # The second build reads a copy of the DLL with another date and mode, under another
