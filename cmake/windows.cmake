@@ -67,14 +67,15 @@ set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANG
                                         RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_libraries(Mirelo PRIVATE user32 kernel32)
-# The DLL without debug sections: they move into Mirelo.dll.debug beside it, which the DLL
-# names in its .gnu_debuglink section, so that addr2line or gdb given that file can still turn
-# a crash address into a function and source line. objcopy dates what it writes by
+# The DLL without debug sections and without its COFF symbol table (a third of its size, and
+# of no use to the runtime): both move into Mirelo.dll.debug beside it, which the DLL names in
+# its .gnu_debuglink section, so that addr2line or gdb given that file can still turn a crash
+# address into a function and source line. objcopy dates what it writes by
 # SOURCE_DATE_EPOCH, else by the clock: 0, as the linker leaves it, keeps the bytes the same.
 set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
 add_custom_command(TARGET Mirelo POST_BUILD
                    COMMAND ${objcopy} --only-keep-debug Mirelo.dll Mirelo.dll.debug
-                   COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=Mirelo.dll.debug Mirelo.dll
+                   COMMAND ${objcopy} --strip-all --add-gnu-debuglink=Mirelo.dll.debug Mirelo.dll
                    WORKING_DIRECTORY ${MIRELO_BIN_DIR} BYPRODUCTS ${MIRELO_BIN_DIR}/Mirelo.dll.debug
                    VERBATIM)
 
