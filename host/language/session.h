@@ -28,7 +28,7 @@ class Output {
 };
 
 // Thrown when the program ends normally before its last statement: at the frame limit, and at
-// an END inside a function.
+// an END inside a function, which ends the whole program.
 struct ProgramEnd {};
 
 class Session {
