@@ -39,6 +39,8 @@ class Evaluator {
   Flow RunBlock(const Block& block, size_t from = 0);
   Flow RunStatement(const Statement& statement);
   Flow RunIf(const Statement& statement);
+  Flow RunLoop(const Statement& statement);
+  void Print(const Statement& statement);
   Flow RunFor(const Statement& statement);
   Flow RunGosub(const Statement& statement);
   Value Evaluate(const Expression& expression);

@@ -97,11 +97,23 @@ int CameraOf(Context& s, const Call& c, size_t withCamera, size_t& first) {
   return s.camera.current();
 }
 
-// POSITION CAMERA, ROTATE CAMERA, POINT CAMERA: [camera,] x, y, z.
-void CameraXyz(Context& s, const Call& c, const char* words) {
-  size_t k = 0;
-  const int camera = CameraOf(s, c, 4, k);
-  Form().Int(camera).Float(c.Float(k)).Float(c.Float(k + 1)).Float(c.Float(k + 2)).Run(s, c, words);
+// A camera statement whose camera may be left out for the current one: [camera,] then an
+// argument a letter of `letters`, L an integer, F a float.
+void CameraStatement(Adder& a, const char* words, const std::string& letters) {
+  const int count = static_cast<int>(letters.size());
+  a.Statement(words, {count, count + 1}, [words, letters](Context& s, const Call& c) {
+    size_t k = 0;
+    Form form;
+    form.Int(CameraOf(s, c, letters.size() + 1, k));
+    for (const char letter : letters) {
+      if (letter == 'L') {
+        form.Int(c.Int(k++));
+      } else {
+        form.Float(c.Float(k++));
+      }
+    }
+    form.Run(s, c, words);
+  });
 }
 
 const HostCameraData& CameraRecord(Context& s, const Call& c) {
@@ -181,39 +193,13 @@ void AddDisplayAndCameras(Adder& a) {
   // The stand-in's cameras never move by themselves.
   a.Statement("AUTOCAM OFF", {0}, [](Context&, const Call&) {});
   a.Statement("AUTOCAM ON", {0}, [](Context&, const Call&) {});
-  a.Statement("POSITION CAMERA", {3, 4},
-              [](Context& s, const Call& c) { CameraXyz(s, c, "POSITION CAMERA"); });
-  a.Statement("ROTATE CAMERA", {3, 4},
-              [](Context& s, const Call& c) { CameraXyz(s, c, "ROTATE CAMERA"); });
-  a.Statement("POINT CAMERA", {3, 4},
-              [](Context& s, const Call& c) { CameraXyz(s, c, "POINT CAMERA"); });
-  a.Statement("SET CAMERA RANGE", {2, 3}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 3, k);
-    Form().Int(camera).Float(c.Float(k)).Float(c.Float(k + 1)).Run(s, c, "SET CAMERA RANGE");
-  });
-  a.Statement("SET CAMERA FOV", {1, 2}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 2, k);
-    Form().Int(camera).Float(c.Float(k)).Run(s, c, "SET CAMERA FOV");
-  });
-  a.Statement("SET CAMERA ASPECT", {1, 2}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 2, k);
-    Form().Int(camera).Float(c.Float(k)).Run(s, c, "SET CAMERA ASPECT");
-  });
-  // [camera,] left, top, right, bottom
-  a.Statement("SET CAMERA VIEW", {4, 5}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 5, k);
-    Form()
-        .Int(camera)
-        .Int(c.Int(k))
-        .Int(c.Int(k + 1))
-        .Int(c.Int(k + 2))
-        .Int(c.Int(k + 3))
-        .Run(s, c, "SET CAMERA VIEW");
-  });
+  CameraStatement(a, "POSITION CAMERA", "FFF");
+  CameraStatement(a, "ROTATE CAMERA", "FFF");
+  CameraStatement(a, "POINT CAMERA", "FFF");
+  CameraStatement(a, "SET CAMERA RANGE", "FF");
+  CameraStatement(a, "SET CAMERA FOV", "F");
+  CameraStatement(a, "SET CAMERA ASPECT", "F");
+  CameraStatement(a, "SET CAMERA VIEW", "LLLL");  // left, top, right, bottom
   a.Function("CAMERA POSITION X", {0, 1},
              [](Context& s, const Call& c) { return Value::Float(CameraRecord(s, c).posX); });
   a.Function("CAMERA POSITION Y", {0, 1},
