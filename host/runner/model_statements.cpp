@@ -17,7 +17,7 @@ bool LoadObject(State& s, const std::string& file, int object, std::string& why)
     why = "object " + Number(object) + " already exists";
     return false;
   }
-  const std::string cannot = "cannot load \"" + Excerpt(file) + "\": ";
+  const std::string cannot = "cannot load \"" + file + "\": ";
   std::vector<uint8_t> meshFile;
   if (!ImportModelFile(file, meshFile, why)) {
     why = cannot + why;
