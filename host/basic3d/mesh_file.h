@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct Mesh {
 
 // The file's bytes laid out as above.
 std::vector<uint8_t> Write(const std::vector<Mesh>& meshes);
+
+// The mesh count the file's header gives, unchecked; 0 for a file too short to give one.
+inline uint32_t DeclaredMeshes(const uint8_t* data, size_t size) {
+  uint32_t count = 0;
+  if (size >= sizeof kMagic + 8) std::memcpy(&count, data + sizeof kMagic + 4, sizeof count);
+  return count;
+}
 
 // Reads and checks a whole file: every count against the limits and the bytes there are,
 // every index below its mesh's vertex count, every vertex's position finite. False with the reason when it is not such a file.

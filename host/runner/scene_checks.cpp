@@ -42,6 +42,16 @@ bool LimbExists(State& s, int object, int limb, std::string& why) {
   return false;
 }
 
+bool RoomForLimbs(State& s, long long more, std::string& why) {
+  long long limbs = 0;
+  for (const SceneObject& o : s.record.objects) limbs += o.limbs;
+  if (limbs + more <= kMostSceneLimbs) return true;
+  why = "the scene holds " + std::to_string(limbs) + " limbs; " +
+        (more == 1 ? std::string("one more") : std::to_string(more) + " more") +
+        " would pass the " + std::to_string(kMostSceneLimbs) + " limbs a scene may hold";
+  return false;
+}
+
 SceneMatrix* MatrixOf(State& s, int matrix, std::string& why) {
   return Existing(s.record.FindMatrix(matrix), "matrix", matrix, why);
 }
