@@ -45,7 +45,8 @@ inline uint32_t DeclaredMeshes(const uint8_t* data, size_t size) {
 }
 
 // Reads and checks a whole file: every count against the limits and the bytes there are,
-// every index below its mesh's vertex count, every vertex's position finite. False with the reason when it is not such a file.
+// every index below its mesh's vertex count, every vertex's position finite. False with the reason
+// when it is not such a file.
 bool Read(const uint8_t* data, size_t size, std::vector<Mesh>& meshes, std::string& why);
 
 }  // namespace meshfile

@@ -80,9 +80,9 @@ bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std
     return file + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
            ": error: " + reason;
   };
-  // A bound is named with the statement that passed it.
+  // A bound is named with the statement that was running when it was passed.
   const auto bound = [&](const Place& place, const std::string& reason) {
-    const std::string statement = StatementAt(text, place);
+    const std::string statement = StatementAt(text, session.place());
     return at(place, reason + (statement.empty() ? "" : ", in " + statement));
   };
   try {

@@ -76,8 +76,7 @@ bool WindowsPath(const std::string& name, std::wstring& path, std::string& why) 
   const std::wstring wide = WideOfUtf8(name);
   const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   std::wstring full(length, L'\0');
-  const DWORD written =
-      length == 0 ? 0 : GetFullPathNameW(wide.c_str(), length, &full[0], nullptr);
+  const DWORD written = length == 0 ? 0 : GetFullPathNameW(wide.c_str(), length, &full[0], nullptr);
   if (written == 0 || written >= length) {
     why = "Windows takes it for no path (error " + std::to_string(GetLastError()) + ")";
     return false;

@@ -5,9 +5,8 @@
 // abort, a fault outside a plug-in call). Every failure writes one line to standard error.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <csignal>

@@ -46,9 +46,10 @@ bool RoomForLimbs(State& s, long long more, std::string& why) {
   long long limbs = 0;
   for (const SceneObject& o : s.record.objects) limbs += o.limbs;
   if (limbs + more <= kMostSceneLimbs) return true;
-  why = "the scene holds " + std::to_string(limbs) + " limbs; " +
-        (more == 1 ? std::string("one more") : std::to_string(more) + " more") +
-        " would pass the " + std::to_string(kMostSceneLimbs) + " limbs a scene may hold";
+  const std::string most = std::to_string(kMostSceneLimbs) + " limbs, the most a scene may hold";
+  why = more == 1 ? "the scene already holds " + most
+                  : "its " + std::to_string(more) + " meshes would take the scene from " +
+                        std::to_string(limbs) + " limbs past " + most;
   return false;
 }
 

@@ -11,8 +11,8 @@
 namespace runner {
 namespace {
 
-const std::string kTooLarge =
-    "larger than " + std::to_string(kMostSourceBytes) + " bytes, the most a program or script may be";
+const std::string kTooLarge = "larger than " + std::to_string(kMostSourceBytes) +
+                              " bytes, the most a program or script may be";
 
 // What GetFileType says a handle is, when it is not an ordinary file.
 std::string NotAFile(HANDLE file) {
@@ -76,8 +76,8 @@ bool ReadSourceFile(const std::string& name, std::string& text, std::string& why
   if (!WindowsPath(name, path, why)) return false;
   // Opened before anything else is asked: Wine answers GetFileAttributes for a device or a
   // pipe with an error, but opens it and tells its type. Backup semantics open folders too.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     why = OpenFailure(GetLastError());
     return false;
