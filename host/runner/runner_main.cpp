@@ -5,8 +5,9 @@
 // abort, a fault outside a plug-in call). Every failure writes one line to standard error.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <csignal>
