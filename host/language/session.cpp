@@ -99,7 +99,7 @@ void Session::MakeString(const Place& place, size_t bytes) {
     throw BoundPassed{place, "a string would hold " + std::to_string(bytes) + " bytes, more than " +
                                  std::to_string(kMostStringBytes)};
   }
-  Work(place, static_cast<long long>(bytes / 16));
+  Work(place, static_cast<long long>(bytes / 64));
 }
 
 bool ReadMouseFile(const std::string& text, std::vector<MouseState>& mouse, std::string& why) {

@@ -32,8 +32,9 @@ class Output {
 struct ProgramEnd {};
 
 // A run's bounds. Work: each statement run counts one unit, each array element a DIM makes
-// one, and each 16 bytes of a string that + makes one; the default allows about a minute of
-// the runner's work under Wine. A string holds at most kMostStringBytes.
+// one, and each 64 bytes of a string that + makes one (a copy of a large string costs about what
+// a statement does per 64 bytes); the default allows about a minute of the runner's work under
+// Wine. A string holds at most kMostStringBytes.
 constexpr long long kDefaultMostWork = 500000000;
 constexpr size_t kMostStringBytes = 16u << 20;
 

@@ -143,6 +143,7 @@ MESSAGES = [
 
 # Each line '{"line":2,"print":"' + 1002 x's + '"}' and its newline is 1024 bytes.
 PRINT_1024 = 'print "' + "x" * 1002 + '"'
+TEXT_64 = '"' + "0123456789abcdef" * 4 + '"'
 
 # The bounds: each just at it (the run ends well) and just past it (an error naming the
 # statement at its place).
@@ -185,14 +186,13 @@ BOUNDS = [
          ["--max-work", "101", "p.dba"], 2,
          "p.dba:1:9: error: the run passed its bound of 101 units of work (--max-work raises it), "
          "in dim a(99)"),
-    # The statement, and 32 bytes made by + (two units).
-    Case("a string at --max-work", {"p.dba": program('a$ = "0123456789abcdef" + "0123456789abcdef"')},
+    # The statement, and 128 bytes made by + (two units).
+    Case("a string at --max-work", {"p.dba": program(f"a$ = {TEXT_64} + {TEXT_64}")},
          ["--max-work", "3", "p.dba"], 0, ""),
-    Case("a string past --max-work",
-         {"p.dba": program('a$ = "0123456789abcdef" + "0123456789abcdef"')},
+    Case("a string past --max-work", {"p.dba": program(f"a$ = {TEXT_64} + {TEXT_64}")},
          ["--max-work", "2", "p.dba"], 2,
-         'p.dba:1:25: error: the run passed its bound of 2 units of work (--max-work raises it), '
-         'in a$ = "0123456789abcdef" + "0123456789abcdef"'),
+         "p.dba:1:73: error: the run passed its bound of 2 units of work (--max-work raises it), "
+         f"in a$ = {TEXT_64[:52]}..."),
     # A loop with SYNC and no end: the DO counts one unit, then each turn the loop and the
     # SYNC one each, so unit 1001 is the SYNC of turn 500, after 499 frames.
     Case("a loop with SYNC past --max-work", {"p.dba": program("do", "sync", "loop")},
