@@ -209,6 +209,11 @@ BOUNDS = [
          ["p.dba"], 2,
          'p.dba:4:9: error: a string would hold 16777217 bytes, more than 16777216, in c$ = b$ + '
          '"y"'),
+    # A thousand strings of 16 MiB pass the runner's 32-bit address space.
+    Case("memory that runs out",
+         {"p.dba": program('a$ = "x"', "for i = 1 to 23 : a$ = a$ + a$ : next", "dim s$(1000)",
+                           "for i = 0 to 1000", "s$(i) = a$ + a$", "next")},
+         ["p.dba"], 2, "p.dba:5:1: error: out of memory, in s$(i) = a$ + a$"),
     Case("an array of 1048576 elements", {"p.dba": program("dim a(1048575)", "print a(1048575)")},
          ["p.dba"], 0, "", lines=1),
     Case("an array past 1048576 elements", {"p.dba": program("dim a(1048576)")}, ["p.dba"], 2,
