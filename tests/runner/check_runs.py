@@ -226,7 +226,10 @@ BOUNDS = [
          "p.dba: error: cannot read the program: larger than 8388608 bytes, the most a program "
          "or script may be"),
     Case("standard input of 8 MiB", {}, ["-"], 0, "", stdin=b"\n" * (8 * 1024 * 1024)),
-    Case("standard input past 8 MiB", {}, ["-"], 2,
+    Case("standard input of 8 MiB and a byte", {}, ["-"], 2,
+         "<stdin>: error: cannot read the script: larger than 8388608 bytes, the most a program "
+         "or script may be", stdin=b"\n" * (8 * 1024 * 1024 + 1)),
+    Case("standard input without end", {}, ["-"], 2,
          "<stdin>: error: cannot read the script: larger than 8388608 bytes, the most a program "
          "or script may be", stdin="/dev/zero"),
 ]
