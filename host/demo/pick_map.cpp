@@ -1,4 +1,5 @@
-// Picking the pick map: one "ZR PICK LIMB" per object and one "ZR PICK MATRIX" per pixel.
+// Picking the pick map: at every pixel one "ZR PICK LIMB" per object and one "ZR PICK MATRIX"
+// over all the matrices.
 // A limb pick's distance is in the limb's space, so it is turned into world units before the
 // hits of different objects are compared.
 #include "host/demo/pick_map.h"

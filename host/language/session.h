@@ -28,7 +28,8 @@ class Output {
   virtual void FrameEnded(const Place& place, int frame) = 0;
 };
 
-// Thrown when the program ends normally before its last statement: at the frame limit.
+// Thrown when the program ends normally before its last statement: at the frame limit, and at
+// an END inside a function, which ends the whole program.
 struct ProgramEnd {};
 
 // A run's bounds. Work: each statement run counts one unit, each array element a DIM makes

@@ -3,6 +3,7 @@
 // by their arguments, and the table the DLL of this build declares reads back as written.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ std::string Dispatch(const std::vector<runner::CommandRow>& rows, const std::str
 
 TEST(CommandTable, RowsSplitIntoWordsLettersExportAndHelp) {
   const std::vector<runner::CommandRow> rows = FullTable();
-  ASSERT_EQ(rows.size(), 19u);
+  ASSERT_EQ(rows.size(), std::size(support::kCommands));
   for (size_t k = 0; k < rows.size(); ++k) {
     const support::Command& command = support::kCommands[k];
     EXPECT_EQ(rows[k].id, command.id);
