@@ -38,7 +38,7 @@ class JsonLines : public Output {
 };
 
 // The statement that starts at the place: its text up to the end of its line or a colon
-// outside quotes, shortened to kMostShown bytes.
+// outside quotes, shortened to at most kMostShown bytes.
 std::string StatementAt(const std::string& text, const Place& place) {
   constexpr size_t kMostShown = 60;
   size_t at = 0;
@@ -57,7 +57,12 @@ std::string StatementAt(const std::string& text, const Place& place) {
   while (!statement.empty() && (statement.back() == ' ' || statement.back() == '\t')) {
     statement.pop_back();
   }
-  if (statement.size() > kMostShown) statement = statement.substr(0, kMostShown - 3) + "...";
+  if (statement.size() > kMostShown) {
+    // Cut before a character, not inside its UTF-8 bytes.
+    size_t cut = kMostShown - 3;
+    while (cut > 0 && (static_cast<unsigned char>(statement[cut]) & 0xC0) == 0x80) --cut;
+    statement = statement.substr(0, cut) + "...";
+  }
   return statement;
 }
 
