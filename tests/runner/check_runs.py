@@ -172,6 +172,15 @@ BOUNDS = [
     Case("a script's output at --max-output",
          {"s.mir": b"MAKE CAMERA 1\nZR GET CAMERA FOV 1\nZR GET CAMERA FOV 1\n"},
          ["--max-output", "334", "s.mir"], 0, "", lines=2),
+    # So do a program's.
+    Case("a program's call lines past --max-output",
+         {"p.dba": program("make camera 1", "x# = zr get camera fov(1)", "x# = zr get camera fov(1)")},
+         ["--max-output", "333", "p.dba"], 2,
+         "p.dba:3:1: error: the run's output would pass its bound of 333 bytes (--max-output "
+         "raises it), in x# = zr get camera fov(1)", lines=1),
+    Case("a program's call lines at --max-output",
+         {"p.dba": program("make camera 1", "x# = zr get camera fov(1)", "x# = zr get camera fov(1)")},
+         ["--max-output", "334", "p.dba"], 0, "", lines=2),
     # Ten statements of one unit each.
     Case("work at --max-work", {"p.dba": program(*["x = 1"] * 10)}, ["--max-work", "10", "p.dba"],
          0, ""),
