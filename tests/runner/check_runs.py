@@ -45,16 +45,17 @@ class Case:
 # read, errors with their place.
 MESSAGES = [
     Case("a long model name is named whole",
-         {"s.mir": b'MAKE OBJECT 2\nLOAD OBJECT "models/a_model_with_a_long_name_of_its_own.x", 1\n'},
+         {"s.mir": b'MAKE OBJECT 2\n'
+                   b'LOAD OBJECT "models/a_model_with_a_long_name_of_its_own.x", 1\n'},
          ["s.mir"], 2,
          's.mir:2: error: cannot load "models/a_model_with_a_long_name_of_its_own.x": no such file '
          "(a folder of its path does not exist)"),
     Case("a UTF-8 model name in a script",
-         {"s.mir": 'LOAD OBJECT "café.x", 1\nZR INTERSECT LIMB 1, 0, 11, 1, -5, 11, 1, 5\n'.encode(),
+         {"s.mir": 'LOAD OBJECT "café.x", 1\nZR INTERSECT LIMB 1, 0, 0, 0, 0, 0, 0, 1\n'.encode(),
           "café.x": MODEL}, ["s.mir"], 0, "", lines=1),
     Case("a UTF-8 model name in a program with a byte order mark",
          {"p.dba": b"\xef\xbb\xbf" + program('load object "café.x", 1',
-                                            "print zr intersect limb(1, 0, 11, 1, -5, 11, 1, 5)"),
+                                            "print zr intersect limb(1, 0, 0, 0, 0, 0, 0, 1)"),
           "café.x": MODEL}, ["p.dba"], 0, "", lines=2),
     Case("a program and a model in UTF-8 folders",
          {"données/p.dba": program('load object "données/modèle.x", 1', 'print "ok"'),
@@ -149,7 +150,8 @@ TEXT_64 = '"' + "0123456789abcdef" * 4 + '"'
 # statement at its place).
 BOUNDS = [
     # Ten lines of 32 bytes ('{"line":2,"print":"0123456789"}' and a newline).
-    Case("output at --max-output", {"p.dba": program("for i = 1 to 10", 'print "0123456789"', "next")},
+    Case("output at --max-output",
+         {"p.dba": program("for i = 1 to 10", 'print "0123456789"', "next")},
          ["--max-output", "320", "p.dba"], 0, "", lines=10),
     Case("output past --max-output",
          {"p.dba": program("for i = 1 to 10", 'print "0123456789"', "next")},
@@ -174,12 +176,12 @@ BOUNDS = [
          ["--max-output", "334", "s.mir"], 0, "", lines=2),
     # So do a program's.
     Case("a program's call lines past --max-output",
-         {"p.dba": program("make camera 1", "x# = zr get camera fov(1)", "x# = zr get camera fov(1)")},
+         {"p.dba": program("make camera 1", *["x# = zr get camera fov(1)"] * 2)},
          ["--max-output", "333", "p.dba"], 2,
          "p.dba:3:1: error: the run's output would pass its bound of 333 bytes (--max-output "
          "raises it), in x# = zr get camera fov(1)", lines=1),
     Case("a program's call lines at --max-output",
-         {"p.dba": program("make camera 1", "x# = zr get camera fov(1)", "x# = zr get camera fov(1)")},
+         {"p.dba": program("make camera 1", *["x# = zr get camera fov(1)"] * 2)},
          ["--max-output", "334", "p.dba"], 0, "", lines=2),
     # Ten statements of one unit each.
     Case("work at --max-work", {"p.dba": program(*["x = 1"] * 10)}, ["--max-work", "10", "p.dba"],
