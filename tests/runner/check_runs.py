@@ -60,6 +60,10 @@ MESSAGES = [
     Case("a program and a model in UTF-8 folders",
          {"données/p.dba": program('load object "données/modèle.x", 1', 'print "ok"'),
           "données/modèle.x": MODEL}, ["données/p.dba"], 0, "", lines=1),
+    Case("a program name outside the ANSI code page", {"данные.dba": program('print "ok"')},
+         ["данные.dba"], 0, "", lines=1),
+    Case("a missing program named outside the ANSI code page", {}, ["нет.dba"], 2,
+         "нет.dba: error: cannot read the program: no such file"),
     Case("a Latin-1 model name is not UTF-8",
          {"p.dba": b'load object "caf\xe9.x", 1\n', "café.x": MODEL}, ["p.dba"], 2,
          "p.dba:1:1: error: cannot load \"caf\ufffd.x\": the name is not UTF-8 text (programs, "
