@@ -26,6 +26,10 @@ constexpr uint32_t kMostIndexedVertices = 65536;
 // The limits of one model: meshes (limbs) and triangles over all of them.
 constexpr uint32_t kMostMeshes = 4096;
 constexpr uint32_t kMostTriangles = 500000;
+// The most bytes a file within the limits takes: per mesh its header and up to 2 bytes of
+// padding; per triangle at most 3 vertices (an indexed mesh has fewer) and 3 indices.
+constexpr uint64_t kMostFileBytes =
+    16 + uint64_t(kMostMeshes) * (12 + 2) + uint64_t(kMostTriangles) * (3 * 32 + 3 * 2);
 
 struct Mesh {
   std::vector<float> vertices;    // kFloatsPerVertex per vertex

@@ -19,9 +19,6 @@ using UnixNameFunction = char*(CDECL*)(const WCHAR*);
 using DosNameFunction = WCHAR*(CDECL*)(const char*);
 
 constexpr DWORD kPollMilliseconds = 5;
-// A mesh file at the limits: every triangle with its own three vertices of 32 bytes.
-constexpr size_t kMostMeshFileBytes =
-    (size_t(meshfile::kMostTriangles) * 3 * 32) + size_t(meshfile::kMostMeshes) * 16 + 16;
 
 struct WineNames {
   UnixNameFunction unixName = nullptr;
@@ -211,7 +208,7 @@ bool ImportModelFile(const std::string& path, std::vector<uint8_t>& meshFile, st
     why = reply.compare(0, 7, "error: ") == 0 ? reply.substr(7) : "the import tool failed";
     return false;
   }
-  if (!ReadFileBytes(files.Mesh(), meshFile, kMostMeshFileBytes)) {
+  if (!ReadFileBytes(files.Mesh(), meshFile, size_t(meshfile::kMostFileBytes))) {
     why = "cannot read the mesh file the import tool wrote";
     return false;
   }

@@ -192,4 +192,26 @@ TEST(MeshFile, AnIndexedMeshHasAtMost65536Vertices) {
   EXPECT_TRUE(Reads(meshfile::Write({mesh}), why)) << why;
 }
 
+// The largest files within the limits: indexed meshes of 3 vertices per triangle but one, each
+// with an odd index count, up to the triangles of a model. A reader of the tool's files may take
+// this many bytes; three vertices per triangle alone would be too few.
+TEST(MeshFile, AFileAtTheLimitsFitsItsMostBytes) {
+  Mesh largest;
+  const uint32_t triangles = 21845;  // 65534 vertices, 65535 indices
+  for (uint32_t k = 0; k < 3 * triangles - 1; ++k) AddVertex(largest, 0);
+  for (uint32_t k = 0; k < 3 * triangles; ++k) largest.indices.push_back(uint16_t(k % 65534));
+  largest.triangles = triangles;
+  std::vector<Mesh> meshes(meshfile::kMostTriangles / triangles, largest);
+  Mesh rest = PlainTriangle();
+  rest.triangles = meshfile::kMostTriangles % triangles;
+  rest.vertices.assign(size_t(3) * rest.triangles * meshfile::kFloatsPerVertex, 0.0f);
+  meshes.push_back(rest);
+  const std::vector<uint8_t> bytes = meshfile::Write(meshes);
+  std::string why;
+  ASSERT_TRUE(Reads(bytes, why)) << why;
+  EXPECT_LE(bytes.size(), meshfile::kMostFileBytes);
+  EXPECT_GT(bytes.size(),
+            size_t(meshfile::kMostTriangles) * 3 * 32 + meshfile::kMostMeshes * 16 + 16);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@ fixtures, of which triangle_and_quad.x (one mesh) stands for any model.
 import argparse
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,46 @@ PIPE = "@pipe"  # a file's contents: made a FIFO
 
 # A model of two meshes, a triangle each.
 TWO_MESHES = b"o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\no b\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4 5 6\n"
+
+
+def write_glb(path, meshes):
+    """A binary glTF of indexed meshes, each (vertex count, triangle count, nodes placing it),
+    whose corners run over their vertices in turn."""
+    binary = b""
+    views, accessors, gltf_meshes, nodes = [], [], [], []
+    for vertices, triangles, placed in meshes:
+        positions = b"".join(struct.pack("<3f", k % 256, k // 256, 0) for k in range(vertices))
+        corners = [k % vertices for k in range(3 * triangles)]
+        indices = struct.pack("<%dH" % len(corners), *corners)
+        for data, target in ((positions, 34962), (indices, 34963)):
+            views.append({"buffer": 0, "byteOffset": len(binary), "byteLength": len(data),
+                          "target": target})
+            binary += data + b"\0" * (-len(data) % 4)
+        accessors.append({"bufferView": len(views) - 2, "componentType": 5126, "count": vertices,
+                          "type": "VEC3", "min": [0, 0, 0],
+                          "max": [255, (vertices - 1) // 256, 0]})
+        accessors.append({"bufferView": len(views) - 1, "componentType": 5123,
+                          "count": len(corners), "type": "SCALAR"})
+        gltf_meshes.append({"primitives": [{"attributes": {"POSITION": len(accessors) - 2},
+                                            "indices": len(accessors) - 1, "mode": 4}]})
+        nodes += [{"mesh": len(gltf_meshes) - 1}] * placed
+    document = {"asset": {"version": "2.0"}, "scene": 0,
+                "scenes": [{"nodes": list(range(len(nodes)))}], "nodes": nodes,
+                "meshes": gltf_meshes, "accessors": accessors, "bufferViews": views,
+                "buffers": [{"byteLength": len(binary)}]}
+    text = json.dumps(document).encode()
+    text += b" " * (-len(text) % 4)
+    with open(path, "wb") as out:
+        out.write(struct.pack("<4sII", b"glTF", 2, 12 + 8 + len(text) + 8 + len(binary)))
+        out.write(struct.pack("<I4s", len(text), b"JSON") + text)
+        out.write(struct.pack("<I4s", len(binary), b"BIN\0") + binary)
+
+
+# A model at the triangle limit whose meshes are all indexed with one vertex fewer than three
+# per triangle, and an odd index count: its mesh file (50 999 600 bytes) is larger than one of
+# 500 000 triangles with three vertices each.
+def largest_model(path):
+    write_glb(path, [(65534, 21845, 22), (58229, 19410, 1)])
 
 
 def program(*lines):
@@ -233,6 +274,9 @@ BOUNDS = [
          ["p.dba"], 0, "", lines=1),
     Case("an array past 1048576 elements", {"p.dba": program("dim a(1048576)")}, ["p.dba"], 2,
          "p.dba:1:1: error: array A would hold more than 1048576 elements"),
+    Case("the largest mesh file a model makes",
+         {"s.mir": b'LOAD OBJECT "largest.glb", 1\nZR INTERSECT LIMB 1, 22, 3, 3, -1, 3, 3, 1\n',
+          "largest.glb": largest_model}, ["s.mir"], 0, "", lines=1),
     # "rem ", the x's and the newline.
     Case("a program of 8 MiB", {"p.dba": program("rem " + "x" * (8 * 1024 * 1024 - 5))},
          ["p.dba"], 0, ""),
@@ -254,7 +298,9 @@ def make_files(folder, files):
     for name, contents in files.items():
         path = os.path.join(folder, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        if contents == PIPE:
+        if callable(contents):
+            contents(path)
+        elif contents == PIPE:
             os.mkfifo(path)
         elif contents == MODEL:
             with open(os.path.join(FIXTURES, "triangle_and_quad.x"), "rb") as model:
