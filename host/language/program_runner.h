@@ -15,6 +15,7 @@ namespace language {
 struct ProgramOptions {
   std::vector<MouseState> mouse;  // one entry per frame
   int frameLimit = 0;             // 0: one frame per mouse entry, and at least one
+  long long mostWork = kDefaultMostWork;
 };
 
 // Runs the text of `file`; false with "FILE:LINE:COLUMN: error: REASON" at the first error.

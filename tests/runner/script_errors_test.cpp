@@ -99,6 +99,14 @@ TEST(ScriptFiles, ADeviceNameIsRefusedInAnyCaseFolderAndExtension) {
       {"lpt9.DBA", "LPT9"},
       {"nul .dba", "NUL"},
       {"conin$.dba", "CONIN$"},
+      {"NUL:", "NUL"},
+      {"con:", "CON"},
+      {"nul.", "NUL"},
+      {"Com\xC2\xB9.dba", "COM\xC2\xB9"},
+      {"\\\\.\\pipe\\x", "pipe\\x"},
+      {"//./C:", "C:"},
+      {"com\xC2\xB4.dba", ""},
+      {"C:\\x\\", ""},
       {"com0.dba", ""},
       {"lpt10.dba", ""},
       {"console.dba", ""},
@@ -112,5 +120,5 @@ TEST(ScriptFiles, ADeviceNameIsRefusedInAnyCaseFolderAndExtension) {
   runner::ScriptError error;
   ASSERT_FALSE(runner::ReadScript("some/dir/Aux.dba", text, error));
   EXPECT_EQ(runner::Describe(error),
-            "some/dir/Aux.dba: error: cannot open the script: AUX names a device, not a file");
+            "some/dir/Aux.dba: error: cannot read the script: AUX names a device, not a file");
 }
