@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "host/runner/source_file.h"
 
 namespace command_line {
 
@@ -39,12 +39,11 @@ bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches,
     if (!language::ReadMouseList(value, switches.options.mouse, reason)) why = "--mouse: " + reason;
     return true;
   }
-  std::ifstream in(value, std::ios::binary);
-  if (!in) {
-    why = "--input: cannot open " + value;
+  std::string text;
+  if (!runner::ReadSourceFile(value, text, reason)) {
+    why = "--input: cannot read " + value + ": " + reason;
     return true;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!language::ReadMouseFile(text, switches.options.mouse, reason)) why = value + ": " + reason;
   return true;
 }

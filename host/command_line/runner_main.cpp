@@ -5,15 +5,24 @@
 // abort, a fault outside a plug-in call). Every failure writes one line to standard error.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "host/command_line/program_options.h"
+#include "host/runner/file_names.h"
+#include "host/runner/line_output.h"
 #include "host/runner/script_runner.h"
+#include "host/runner/source_file.h"
 
 namespace {
 
@@ -27,7 +36,7 @@ constexpr int kFatal = 5;
 const char kUsageText[] =
     "usage: mirelo-host [--without MODULE[,MODULE...]] [--plugin PATH]\n"
     "                   [--language] [--mouse X,Y[,BUTTONS][;...]] [--input FILE] [--frames N]\n"
-    "                   [SCRIPT | -]\n"
+    "                   [--max-output BYTES] [--max-work UNITS] [SCRIPT | -]\n"
     "  Runs SCRIPT (standard input when it is - or missing) and writes one JSON line per\n"
     "  plug-in call. MODULE: basic3d, camera, vectors, setup, matrix: the plug-in does not get\n"
     "  that module (camera and setup are not loaded; the others stay loaded for the scene but\n"
@@ -35,7 +44,10 @@ const char kUsageText[] =
     "  A SCRIPT ending in .dba, or any with --language, is a program in the language; it also\n"
     "  writes a line for each PRINT, TEXT and SYNC. --mouse or --input (one X, Y[, BUTTONS] a\n"
     "  line) give the mouse of each frame; the run ends after N frames (--frames; by default\n"
-    "  one per mouse entry, at least one).\n";
+    "  one per mouse entry, at least one).\n"
+    "  A run ends with an error when its output would pass BYTES (--max-output, 67108864\n"
+    "  unless given) or a program's work passes UNITS (--max-work, 500000000 unless given).\n"
+    "  SCRIPT is read as UTF-8 and may hold at most 8388608 bytes.\n";
 
 // Ends the run with one line on standard error, written without allocating: it may be that
 // memory has run out.
@@ -121,6 +133,29 @@ bool Without(const std::string& list, host::RuntimeOptions& options) {
   }
 }
 
+// The command line as UTF-8, whatever the ANSI code page: file names keep every character.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    arguments.assign(argv, argv + argc);
+  } else {
+    for (int i = 0; i < count; ++i) arguments.push_back(runner::Utf8OfWide(wide[i]));
+  }
+  if (wide != nullptr) LocalFree(wide);
+  return arguments;
+}
+
+// A bound's value: a whole number from 1.
+bool ReadBound(const std::string& text, unsigned long long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoull(text.c_str(), &end, 10);
+  return errno == 0 && value >= 1 && value <= 1000000000000000000ull;
+}
+
 int Usage(const char* problem) {
   std::fprintf(stderr, "mirelo-host: %s\n%s", problem, kUsageText);
   return kUsage;
@@ -128,11 +163,16 @@ int Usage(const char* problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** rawArgv) {
   std::set_terminate(ReportUncaught);
   std::signal(SIGABRT, ReportAbort);
   SetUnhandledExceptionFilter(ReportFault);
   _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<std::string> arguments = Utf8Arguments(argc, rawArgv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+  pointers.push_back(nullptr);
+  char** argv = pointers.data();
   host::RuntimeOptions options;
   std::string script = "-";
   bool haveScript = false;
@@ -148,7 +188,18 @@ int main(int argc, char** argv) {
       std::fputs(kUsageText, stdout);
       return kDone;
     }
-    if (arg == "--without" || arg == "--plugin") {
+    if (arg == "--max-output" || arg == "--max-work") {
+      unsigned long long value = 0;
+      if (i + 1 == argc || !ReadBound(argv[i + 1], value)) {
+        return Usage((arg + " takes a whole number from 1").c_str());
+      }
+      ++i;
+      if (arg == "--max-output") {
+        runner::SetMostOutputBytes(value);
+      } else {
+        program.options.mostWork = static_cast<long long>(value);
+      }
+    } else if (arg == "--without" || arg == "--plugin") {
       if (i + 1 == argc) return Usage((arg + " needs a value").c_str());
       const std::string value = argv[++i];
       if (arg == "--plugin") {
@@ -170,9 +221,11 @@ int main(int argc, char** argv) {
   }
 
   std::string text;
-  runner::ScriptError error;
-  if (!runner::ReadScript(script, text, error)) {
-    std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
+  std::string unread;
+  const std::string name = script == "-" ? "<stdin>" : script;
+  if (!runner::ReadSourceFile(script, text, unread)) {
+    std::fprintf(stderr, "%s: error: cannot read the %s: %s\n", name.c_str(),
+                 isProgram ? "program" : "script", unread.c_str());
     return kScriptError;
   }
 
@@ -190,7 +243,7 @@ int main(int argc, char** argv) {
   runner.SetOutput(stdout);
   if (!isProgram) program.options.scales = language::Scales::kFactors;
   std::string message;
-  if (!language::RunProgram(runner, error.file, text, program.options, stdout, message)) {
+  if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kScriptError;
   }

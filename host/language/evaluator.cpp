@@ -381,7 +381,10 @@ Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, co
       Fail(place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) + " " +
                       TypeName(b.type));
     }
-    if (op == Operator::kAdd) return Value::String(a.text + b.text);
+    if (op == Operator::kAdd) {
+      session_.MakeString(place, a.text.size() + b.text.size());
+      return Value::String(a.text + b.text);
+    }
     if (IsComparison(op)) return Value::Integer(Compare(op, a.text, b.text) ? 1 : 0);
     Fail(place, "type mismatch: strings do not take " + OperatorText(op));
   }

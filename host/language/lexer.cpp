@@ -29,7 +29,11 @@ class Lexer {
       if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
         Advance(1);
       } else if (c == '\n') {
-        Push(TokenKind::kEndOfLine, "\n", Here());
+        // One token for a run of line ends: blank lines end no more statements, and a text of
+        // millions of them stays small.
+        if (!tokens_.empty() && tokens_.back().kind != TokenKind::kEndOfLine) {
+          Push(TokenKind::kEndOfLine, "\n", Here());
+        }
         Advance(1);
         ++line_;
         lineStart_ = i_;

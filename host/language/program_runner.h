@@ -15,8 +15,9 @@
 namespace language {
 
 struct ProgramOptions {
-  std::vector<MouseState> mouse;     // one entry per frame
-  int frameLimit = 0;                // 0: one frame per mouse entry, and at least one
+  std::vector<MouseState> mouse;  // one entry per frame
+  int frameLimit = 0;             // 0: one frame per mouse entry, and at least one
+  long long mostWork = kDefaultMostWork;
   Scales scales = Scales::kPercent;  // a script's are factors
 };
 

@@ -2,14 +2,11 @@
 // and running the scene statements' forms.
 #include "host/runner/script_runner.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 
-#include "host/runner/device_name.h"
 #include "host/runner/json_output.h"
+#include "host/runner/line_output.h"
+#include "host/runner/source_file.h"
 
 namespace runner {
 namespace {
@@ -27,28 +24,10 @@ std::string Describe(const ScriptError& error) {
 
 bool ReadScript(const std::string& path, std::string& text, ScriptError& error) {
   error = ScriptError();
-  if (path == "-") {
-    error.file = "<stdin>";
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  error.file = path;
-  const std::string device = DeviceNamed(path);
-  if (!device.empty()) {
-    error.reason = "cannot open the script: " + device + " names a device, not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error.reason = "cannot open the script: " + std::string(std::strerror(errno));
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error.reason = "cannot read the script";
-    return false;
-  }
-  return true;
+  error.file = path == "-" ? "<stdin>" : path;
+  if (ReadSourceFile(path, text, error.reason)) return true;
+  error.reason = "cannot read the script: " + error.reason;
+  return false;
 }
 
 ScriptRunner::ScriptRunner(host::Runtime& runtime) : runtime_(runtime), scene_(runtime) {}
@@ -102,11 +81,7 @@ CallValue ScriptRunner::CallAt(const CommandRow& row, const uint32_t* slots,
   current.inPluginCall = false;
   call.pick = runtime_.pickResult();
   call.messages = runtime_.TakeMessageBoxes();
-  if (out_ != nullptr) {
-    const std::string text = CallLine(call) + "\n";
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fflush(out_);
-  }
+  if (out_ != nullptr) WriteLine(out_, CallLine(call));
   return call.result;
 }
 

@@ -81,9 +81,10 @@ TEST_F(ScriptLines, AStringKeepsWhatItHolds) {
   } cases[] = {
       {"LOAD OBJECT \"a, (b).x\", 1", "s.mir:1:1: error: cannot load \"a, (b).x\": no such file"},
       {"LOAD OBJECT(\"m.x\",2)", "s.mir:1:1: error: cannot load \"m.x\": no such file"},
-      {"LOAD OBJECT \"\", 1", "s.mir:1:1: error: cannot load \"\": no such file"},
+      {"LOAD OBJECT \"\", 1", "s.mir:1:1: error: cannot load \"\": an empty file name"},
       {"LOAD OBJECT \"a//b`c.x\", 1 // a model",
-       "s.mir:1:1: error: cannot load \"a//b`c.x\": no such file"},
+       "s.mir:1:1: error: cannot load \"a//b`c.x\": no such file (a folder of its path does not "
+       "exist)"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunScript(c.line);
@@ -175,6 +176,14 @@ TEST(ScriptFiles, ADeviceNameIsRefusedInAnyCaseFolderAndExtension) {
       {"lpt9.DBA", "LPT9"},
       {"nul .dba", "NUL"},
       {"conin$.dba", "CONIN$"},
+      {"NUL:", "NUL"},
+      {"con:", "CON"},
+      {"nul.", "NUL"},
+      {"Com\xC2\xB9.dba", "COM\xC2\xB9"},
+      {"\\\\.\\pipe\\x", "pipe\\x"},
+      {"//./C:", "C:"},
+      {"com\xC2\xB4.dba", ""},
+      {"C:\\x\\", ""},
       {"com0.dba", ""},
       {"lpt10.dba", ""},
       {"console.dba", ""},
@@ -188,5 +197,5 @@ TEST(ScriptFiles, ADeviceNameIsRefusedInAnyCaseFolderAndExtension) {
   runner::ScriptError error;
   ASSERT_FALSE(runner::ReadScript("some/dir/Aux.dba", text, error));
   EXPECT_EQ(runner::Describe(error),
-            "some/dir/Aux.dba: error: cannot open the script: AUX names a device, not a file");
+            "some/dir/Aux.dba: error: cannot read the script: AUX names a device, not a file");
 }
