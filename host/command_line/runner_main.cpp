@@ -46,7 +46,7 @@ const char kUsageText[] =
     "  line) give the mouse of each frame; the run ends after N frames (--frames; by default\n"
     "  one per mouse entry, at least one).\n"
     "  A run ends with an error when its output would pass BYTES (--max-output, 67108864\n"
-    "  unless given) or a program's work passes UNITS (--max-work, 500000000 unless given).\n"
+    "  unless given) or its work passes UNITS (--max-work, 500000000 unless given).\n"
     "  SCRIPT is read as UTF-8 and may hold at most 8388608 bytes.\n";
 
 // Ends the run with one line on standard error, written without allocating: it may be that

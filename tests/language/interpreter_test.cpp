@@ -374,6 +374,8 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
        "integer 2147483648 is out of the 32-bit range"},
       {"a float without an integer value", "i = 3e9", 1, 1, "3e+09 has no 32-bit integer value"},
       {"a character outside the language", "x = 1 & 2", 1, 7, "unexpected character \"&\""},
+      {"the line after blank lines", "print 1\n\n\r\n  \n  x = 1 & 2", 5, 9,
+       "unexpected character \"&\""},
       {"a value missing", "x = 1 +\nprint 2", 1, 8, "expected a value at the end of the line"},
       {"two values", "x = 5 5", 1, 7, "expected the end of the statement, not 5"},
       {"a function named as a command", "function str$(n)\nendfunction", 1, 10,
