@@ -21,7 +21,7 @@
 #include "host/command_line/program_options.h"
 #include "host/runner/file_names.h"
 #include "host/runner/line_output.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 #include "host/runner/source_file.h"
 
 namespace {
@@ -62,7 +62,7 @@ const char kUsageText[] =
 // A fault inside a plug-in call ends the run with its location instead of a crash dialog; any
 // other fault is the runner's own or the stand-in modules'.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
-  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const runner::PluginScene::Location& where = runner::PluginScene::Current();
   const unsigned long code = info->ExceptionRecord->ExceptionCode;
   if (!where.inPluginCall) {
     static char text[64];
@@ -93,7 +93,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
 // abort() in the runner or in a module, as a module's own uncaught exception ends; named with
 // the statement when it comes during a plug-in call.
 void ReportAbort(int) {
-  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const runner::PluginScene::Location& where = runner::PluginScene::Current();
   if (!where.inPluginCall) Fatal("aborted");
   static char text[128];
   std::snprintf(text, sizeof text, "aborted during %.64s at line %d", where.words.c_str(),
@@ -234,7 +234,7 @@ int main(int argc, char** rawArgv) {
     std::fprintf(stderr, "mirelo-host: cannot load the plug-in: %s", runtime.error().c_str());
     return kCannotLoad;
   }
-  runner::ScriptRunner runner(runtime);
+  runner::PluginScene runner(runtime);
   std::string why;
   if (!runner.Load(why)) {
     std::fprintf(stderr, "mirelo-host: cannot use the plug-in: %s\n", why.c_str());

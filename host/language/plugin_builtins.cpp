@@ -12,7 +12,7 @@
 namespace language {
 namespace {
 
-Value CallRow(runner::ScriptRunner& runner, const std::string& file,
+Value CallRow(runner::PluginScene& runner, const std::string& file,
               const std::vector<const runner::CommandRow*>& rows, const Call& c) {
   std::vector<std::string> forms;
   for (const runner::CommandRow* row : rows) forms.push_back(row->parameters);
@@ -34,7 +34,7 @@ Value CallRow(runner::ScriptRunner& runner, const std::string& file,
 
 }  // namespace
 
-void AddPluginBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner,
+void AddPluginBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner,
                        const std::string& file) {
   std::map<std::string, std::vector<const runner::CommandRow*>> byWords;
   std::vector<std::string> order;
@@ -50,7 +50,7 @@ void AddPluginBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner,
       builtin.counts.push_back(static_cast<int>(row->parameters.size()));
       builtin.hasResult = builtin.hasResult || row->result != 0;
     }
-    runner::ScriptRunner* r = &runner;
+    runner::PluginScene* r = &runner;
     builtin.run = [r, file, rows](const Call& c) { return CallRow(*r, file, rows, c); };
     vocabulary.Add(std::move(builtin));
   }

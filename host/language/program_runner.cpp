@@ -69,7 +69,7 @@ std::string StatementAt(const std::string& text, const Place& place) {
 
 }  // namespace
 
-bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std::string& text,
+bool RunProgram(runner::PluginScene& runner, const std::string& file, const std::string& text,
                 const ProgramOptions& options, FILE* out, std::string& error) {
   JsonLines lines(out);
   const int frames = options.frameLimit > 0 ? options.frameLimit

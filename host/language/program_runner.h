@@ -10,7 +10,7 @@
 
 #include "host/language/scene_builtins.h"
 #include "host/language/session.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 
 namespace language {
 
@@ -22,7 +22,7 @@ struct ProgramOptions {
 };
 
 // Runs the text of `file`; false with "FILE:LINE:COLUMN: error: REASON" at the first error.
-bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std::string& text,
+bool RunProgram(runner::PluginScene& runner, const std::string& file, const std::string& text,
                 const ProgramOptions& options, FILE* out, std::string& error);
 
 }  // namespace language

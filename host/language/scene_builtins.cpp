@@ -24,7 +24,7 @@ struct Shape {
 };
 
 struct Context {
-  runner::ScriptRunner& runner;
+  runner::PluginScene& runner;
   host::CameraScene camera;
   host::Basic3DScene basic3d;
   std::map<int, Shape> objectShapes;
@@ -432,7 +432,7 @@ void AddCameraState(Adder& a) {
 
 }  // namespace
 
-void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner, Scales scales) {
+void AddSceneBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner, Scales scales) {
   auto context = std::shared_ptr<Context>(new Context{runner,
                                                       host::CameraSceneOf(runner.runtime()),
                                                       host::Basic3DSceneOf(runner.runtime()),

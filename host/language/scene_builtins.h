@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/language/vocabulary.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 
 namespace language {
 
@@ -15,6 +15,6 @@ namespace language {
 enum class Scales { kPercent, kFactors };
 
 // Adds the scene builtins; they act through `runner`, which must outlive the vocabulary.
-void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner, Scales scales);
+void AddSceneBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner, Scales scales);
 
 }  // namespace language

@@ -11,7 +11,7 @@
 
 namespace language {
 
-void AddStandInStatements(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
+void AddStandInStatements(Vocabulary& vocabulary, runner::PluginScene& runner) {
   std::vector<std::string> order;
   std::map<std::string, std::vector<std::string>> formsOf;
   for (const auto& [words, letters] : runner.SceneForms()) {
@@ -20,7 +20,7 @@ void AddStandInStatements(Vocabulary& vocabulary, runner::ScriptRunner& runner) 
   }
   for (const std::string& words : order) {
     const std::vector<std::string> forms = formsOf[words];
-    runner::ScriptRunner* r = &runner;
+    runner::PluginScene* r = &runner;
     auto run = [r, words, forms](const Call& c) {
       std::string why;
       if (!r->RunScene(words, forms[ChooseForm(c, forms)], ArgumentsOf(c), why)) c.Fail(why);

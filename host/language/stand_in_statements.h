@@ -6,12 +6,12 @@
 #pragma once
 
 #include "host/language/vocabulary.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 
 namespace language {
 
 // Adds them after the runtime's own scene commands (scene_builtins.h), whose forms keep their
 // meaning; `runner` must outlive the vocabulary.
-void AddStandInStatements(Vocabulary& vocabulary, runner::ScriptRunner& runner);
+void AddStandInStatements(Vocabulary& vocabulary, runner::PluginScene& runner);
 
 }  // namespace language

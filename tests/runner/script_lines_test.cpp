@@ -8,7 +8,8 @@
 
 #include "host/language/program_runner.h"
 #include "host/runner/device_name.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
+#include "host/runner/source_file.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class ScriptLines : public ::testing::Test {
   }
 
   host::Runtime runtime_;
-  runner::ScriptRunner runner_{runtime_};
+  runner::PluginScene runner_{runtime_};
 };
 
 TEST_F(ScriptLines, WordsAndArgumentsReachTheCall) {
@@ -194,8 +195,7 @@ TEST(ScriptFiles, ADeviceNameIsRefusedInAnyCaseFolderAndExtension) {
     EXPECT_EQ(runner::DeviceNamed(c.path), c.device) << c.path;
   }
   std::string text;
-  runner::ScriptError error;
-  ASSERT_FALSE(runner::ReadScript("some/dir/Aux.dba", text, error));
-  EXPECT_EQ(runner::Describe(error),
-            "some/dir/Aux.dba: error: cannot read the script: AUX names a device, not a file");
+  std::string why;
+  ASSERT_FALSE(runner::ReadSourceFile("some/dir/Aux.dba", text, why));
+  EXPECT_EQ(why, "AUX names a device, not a file");
 }

@@ -1,7 +1,6 @@
 // What a run of a script or program works on, below the language that reads it: the stand-in
 // runtime with Mirelo.dll bound, its command table read and every row's export resolved, the
-// plug-in calls, each written as one JSON line, and the scene statements on the stand-in. Also
-// the reading of a script's or program's file.
+// plug-in calls, each written as one JSON line, and the scene statements on the stand-in.
 #pragma once
 
 #include <cstdio>
@@ -15,23 +14,9 @@
 
 namespace runner {
 
-struct ScriptError {
-  std::string file;
-  int line = 0;    // 0 when the error concerns the whole file
-  int column = 0;  // from 1, where the line has a bad number; 0 otherwise
-  std::string reason;
-};
-
-// "file:line: error: reason", "file:line:column: error: reason" with a column, or
-// "file: error: reason" without a line.
-std::string Describe(const ScriptError& error);
-
-// The text of a script file, or of standard input for "-"; false when it cannot be read.
-bool ReadScript(const std::string& path, std::string& text, ScriptError& error);
-
-class ScriptRunner {
+class PluginScene {
  public:
-  explicit ScriptRunner(host::Runtime& runtime);
+  explicit PluginScene(host::Runtime& runtime);
 
   // Reads the plug-in's command table and resolves every row's export; false with the reason
   // when the table is unreadable or names an export the plug-in lacks.
