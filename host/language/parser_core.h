@@ -111,9 +111,7 @@ class Parser {
   void ExpectConditionEnd(const char* word);
   Block InlineStatements(const Place& opener);
   StatementPtr ParseFor();
-  StatementPtr ParseDo();
-  StatementPtr ParseWhile();
-  StatementPtr ParseRepeat();
+  StatementPtr ParseLoop();
   StatementPtr ParseExit();
   StatementPtr ParseGosub();
   StatementPtr ParseReturn();

@@ -48,9 +48,9 @@ const std::map<std::string, Parser::StatementReader>& Parser::Readers() {
   static const std::map<std::string, StatementReader> readers = {
       {"IF", &Parser::ParseIf},
       {"FOR", &Parser::ParseFor},
-      {"DO", &Parser::ParseDo},
-      {"WHILE", &Parser::ParseWhile},
-      {"REPEAT", &Parser::ParseRepeat},
+      {"DO", &Parser::ParseLoop},
+      {"WHILE", &Parser::ParseLoop},
+      {"REPEAT", &Parser::ParseLoop},
       {"EXIT", &Parser::ParseExit},
       {"GOSUB", &Parser::ParseGosub},
       {"RETURN", &Parser::ParseReturn},
@@ -83,29 +83,20 @@ StatementPtr Parser::ParseStatement() {
   return ParseCommandOrAssignment();
 }
 
-StatementPtr Parser::ParseDo() {
+// DO ... LOOP, WHILE cond ... ENDWHILE, REPEAT ... UNTIL cond.
+StatementPtr Parser::ParseLoop() {
   const Token& keyword = Next();
-  auto statement = Make(Statement::Kind::kDo, keyword.place);
-  statement->body = LoopBody({"LOOP"}, keyword.place, "DO");
-  Next();  // LOOP
-  return statement;
-}
-
-StatementPtr Parser::ParseWhile() {
-  const Token& keyword = Next();
-  auto statement = Make(Statement::Kind::kWhile, keyword.place);
-  statement->values.push_back(ParseExpression());
-  statement->body = LoopBody({"ENDWHILE"}, keyword.place, "WHILE");
-  Next();  // ENDWHILE
-  return statement;
-}
-
-StatementPtr Parser::ParseRepeat() {
-  const Token& keyword = Next();
-  auto statement = Make(Statement::Kind::kRepeat, keyword.place);
-  statement->body = LoopBody({"UNTIL"}, keyword.place, "REPEAT");
-  Next();  // UNTIL
-  statement->values.push_back(ParseExpression());
+  const bool isWhile = keyword.text == "WHILE";
+  const bool isRepeat = keyword.text == "REPEAT";
+  auto statement = Make(isWhile    ? Statement::Kind::kWhile
+                        : isRepeat ? Statement::Kind::kRepeat
+                                   : Statement::Kind::kDo,
+                        keyword.place);
+  if (isWhile) statement->values.push_back(ParseExpression());
+  const char* closer = isWhile ? "ENDWHILE" : isRepeat ? "UNTIL" : "LOOP";
+  statement->body = LoopBody({closer}, keyword.place, keyword.text.c_str());
+  Next();  // the closer
+  if (isRepeat) statement->values.push_back(ParseExpression());
   return statement;
 }
 
