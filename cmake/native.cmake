@@ -33,6 +33,7 @@ mirelo_geometry_library(mirelo_geometry_sanitized ${MIRELO_SANITIZE})
 
 add_subdirectory(tests/native)
 # The scene runner's language interpreter, the part in plain C++.
+add_subdirectory(host/common)
 add_subdirectory(host/language)
 # The model import tool that LOAD OBJECT runs.
 add_subdirectory(host/import)

@@ -1,9 +1,10 @@
 // The lexer: a program's text as tokens. Words are upper-cased and keep a "#" or "$" suffix;
 // a run of digits followed by letters is a word too ("3D" in ZR CONVERT 3D TO 2D). Comments
-// are dropped: REM at the start of a statement and "`" anywhere run to the end of the line,
-// REMSTART at the start of a statement runs to the next REMEND. Lines end statements, and so
-// does ":". A word may start with "#" (#CONSTANT). Text the lexer cannot read becomes an error
-// token and the lexer goes on, so that the parser reports whichever error comes first.
+// are dropped: REM at the start of a statement and "`" or "//" anywhere run to the end of the
+// line, REMSTART at the start of a statement runs to the next line whose first word is REMEND.
+// Lines end statements, and so does ":". A word may start with "#" (#CONSTANT). Text the lexer
+// cannot read becomes an error token and the lexer goes on, so that the parser reports whichever
+// error comes first.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct Token {
   std::string text;  // the upper-cased word, the number as written, the string's characters,
                      // the symbol ("+", "<=", "(", ":", "." ...) or an error's reason
   Place place;
+  std::string written;  // a word as the text writes it
 };
 
 // The tokens of the text, ending with kEnd. A character outside the language, a string without

@@ -9,6 +9,7 @@
 #include "host/language/parser.h"
 #include "host/language/plugin_builtins.h"
 #include "host/language/scene_builtins.h"
+#include "host/language/stand_in_statements.h"
 #include "host/runner/json_output.h"
 #include "host/runner/line_output.h"
 
@@ -68,7 +69,7 @@ std::string StatementAt(const std::string& text, const Place& place) {
 
 }  // namespace
 
-bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std::string& text,
+bool RunProgram(runner::PluginScene& runner, const std::string& file, const std::string& text,
                 const ProgramOptions& options, FILE* out, std::string& error) {
   JsonLines lines(out);
   const int frames = options.frameLimit > 0 ? options.frameLimit
@@ -77,7 +78,8 @@ bool RunProgram(runner::ScriptRunner& runner, const std::string& file, const std
   session.SetMostWork(options.mostWork);
   Vocabulary vocabulary;
   AddCoreBuiltins(vocabulary, session);
-  AddSceneBuiltins(vocabulary, runner);
+  AddSceneBuiltins(vocabulary, runner, options.scales);
+  AddStandInStatements(vocabulary, runner);
   AddPluginBuiltins(vocabulary, runner, file);
   runner.SetOutput(out);
   const auto at = [&](const Place& place, const std::string& reason) {

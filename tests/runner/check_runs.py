@@ -89,7 +89,7 @@ MESSAGES = [
          {"s.mir": b'MAKE OBJECT 2\n'
                    b'LOAD OBJECT "models/a_model_with_a_long_name_of_its_own.x", 1\n'},
          ["s.mir"], 2,
-         's.mir:2: error: cannot load "models/a_model_with_a_long_name_of_its_own.x": no such file '
+         's.mir:2:1: error: cannot load "models/a_model_with_a_long_name_of_its_own.x": no such file '
          "(a folder of its path does not exist)"),
     Case("a UTF-8 model name in a script",
          {"s.mir": 'LOAD OBJECT "café.x", 1\nZR INTERSECT LIMB 1, 0, 0, 0, 0, 0, 0, 1\n'.encode(),
@@ -118,17 +118,17 @@ MESSAGES = [
          [f"{LONG_FOLDER}/{LONG_FOLDER}/p.dba"], 0, "", lines=1),
     Case("a model name Windows forbids",
          {"s.mir": b'LOAD OBJECT "a|b.x", 1\n', "a|b.x": MODEL}, ["s.mir"], 2,
-         's.mir:1: error: cannot load "a|b.x": the name holds "|", which Windows does not allow '
+         's.mir:1:1: error: cannot load "a|b.x": the name holds "|", which Windows does not allow '
          "in a file name"),
     Case("a program name Windows forbids", {"a>b.dba": program('print 1')}, ["a>b.dba"], 2,
          'a>b.dba: error: cannot read the program: the name holds ">", which Windows does not '
          "allow in a file name"),
     Case("a model that is a pipe", {"s.mir": b'LOAD OBJECT "pipe.x", 1\n', "pipe.x": PIPE},
-         ["s.mir"], 2, 's.mir:1: error: cannot load "pipe.x": a pipe, not a file'),
+         ["s.mir"], 2, 's.mir:1:1: error: cannot load "pipe.x": a pipe, not a file'),
     Case("a model that is a device", {"s.mir": b'LOAD OBJECT "/dev/zero", 1\n'}, ["s.mir"], 2,
-         's.mir:1: error: cannot load "/dev/zero": a device, not a file'),
+         's.mir:1:1: error: cannot load "/dev/zero": a device, not a file'),
     Case("a model that is a folder", {"s.mir": b'LOAD OBJECT "models", 1\n', "models/m.x": MODEL},
-         ["s.mir"], 2, 's.mir:1: error: cannot load "models": a folder, not a file'),
+         ["s.mir"], 2, 's.mir:1:1: error: cannot load "models": a folder, not a file'),
     Case("a program that is a pipe", {"p.dba": PIPE}, ["p.dba"], 2,
          "p.dba: error: cannot read the program: a pipe, not a file"),
     Case("a missing program", {}, ["no-such.dba"], 2,
@@ -155,16 +155,16 @@ MESSAGES = [
          ["p.dba"], 2, "p.dba:4:10: error: expected a value at the end of the line", lines=0),
     Case("a script with CR line ends",
          {"s.mir": b"MAKE CAMERA 1\rZR GET CAMERA FOV 1\rPOSITION CAMERA 2, 0, 0, 0\r"},
-         ["s.mir"], 2, "s.mir:3: error: camera 2 does not exist", lines=1),
+         ["s.mir"], 2, "s.mir:3:1: error: camera 2 does not exist", lines=1),
     Case("a sphere of 1 ring", {"s.mir": b"MAKE OBJECT 1\nADD LIMB SPHERE 1, 1, 1, 1\n"},
          ["s.mir"], 2,
-         "s.mir:2: error: a sphere takes 2 to 256 rings and 3 to 256 segments, not 1 and 1"),
+         "s.mir:2:1: error: a sphere takes 2 to 256 rings and 3 to 256 segments, not 1 and 1"),
     Case("a sphere object of 2 columns", {"p.dba": program("make object sphere 1, 2, 8, 2")},
          ["p.dba"], 2,
          "p.dba:1:1: error: a sphere takes 2 to 256 rings and 3 to 256 segments, not 8 and 2"),
     Case("a sphere of 257 segments", {"s.mir": b"MAKE OBJECT 1\nADD LIMB SPHERE 1, 1, 8, 257\n"},
          ["s.mir"], 2,
-         "s.mir:2: error: a sphere takes 2 to 256 rings and 3 to 256 segments, not 8 and 257"),
+         "s.mir:2:1: error: a sphere takes 2 to 256 rings and 3 to 256 segments, not 8 and 257"),
     Case("8192 cubes are made",
          {"p.dba": program("for i = 1 to 8192", "make object cube i, 1", "next i", "print i")},
          ["p.dba"], 0, "", output=b'{"line":4,"print":"8193"}\n'),
@@ -214,8 +214,8 @@ BOUNDS = [
     Case("a script's output past --max-output",
          {"s.mir": b"MAKE CAMERA 1\nZR GET CAMERA FOV 1\nZR GET CAMERA FOV 1\n"},
          ["--max-output", "333", "s.mir"], 2,
-         "s.mir:3: error: the run's output would pass its bound of 333 bytes (--max-output "
-         "raises it), in ZR GET CAMERA FOV", lines=1),
+         "s.mir:3:1: error: the run's output would pass its bound of 333 bytes (--max-output "
+         "raises it), in ZR GET CAMERA FOV 1", lines=1),
     Case("a script's output at --max-output",
          {"s.mir": b"MAKE CAMERA 1\nZR GET CAMERA FOV 1\nZR GET CAMERA FOV 1\n"},
          ["--max-output", "334", "s.mir"], 0, "", lines=2),

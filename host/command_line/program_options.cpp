@@ -1,5 +1,5 @@
 // Reading the program options of the runner's command line.
-#include "host/language/program_options.h"
+#include "host/command_line/program_options.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,7 +8,7 @@
 
 #include "host/runner/source_file.h"
 
-namespace language {
+namespace command_line {
 
 bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches, std::string& why) {
   const std::string option = argv[i];
@@ -36,7 +36,7 @@ bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches,
   }
   std::string reason;
   if (option == "--mouse") {
-    if (!ReadMouseList(value, switches.options.mouse, reason)) why = "--mouse: " + reason;
+    if (!language::ReadMouseList(value, switches.options.mouse, reason)) why = "--mouse: " + reason;
     return true;
   }
   std::string text;
@@ -44,7 +44,7 @@ bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches,
     why = "--input: cannot read " + value + ": " + reason;
     return true;
   }
-  if (!ReadMouseFile(text, switches.options.mouse, reason)) why = value + ": " + reason;
+  if (!language::ReadMouseFile(text, switches.options.mouse, reason)) why = value + ": " + reason;
   return true;
 }
 
@@ -56,4 +56,4 @@ bool IsProgram(const std::string& script, const ProgramSwitches& switches) {
   return extension == ".dba";
 }
 
-}  // namespace language
+}  // namespace command_line

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "host/language/program_options.h"
+#include "host/command_line/program_options.h"
 #include "host/runner/file_names.h"
 #include "host/runner/line_output.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 #include "host/runner/source_file.h"
 
 namespace {
@@ -46,7 +46,7 @@ const char kUsageText[] =
     "  line) give the mouse of each frame; the run ends after N frames (--frames; by default\n"
     "  one per mouse entry, at least one).\n"
     "  A run ends with an error when its output would pass BYTES (--max-output, 67108864\n"
-    "  unless given) or a program's work passes UNITS (--max-work, 500000000 unless given).\n"
+    "  unless given) or its work passes UNITS (--max-work, 500000000 unless given).\n"
     "  SCRIPT is read as UTF-8 and may hold at most 8388608 bytes.\n";
 
 // Ends the run with one line on standard error, written without allocating: it may be that
@@ -62,7 +62,7 @@ const char kUsageText[] =
 // A fault inside a plug-in call ends the run with its location instead of a crash dialog; any
 // other fault is the runner's own or the stand-in modules'.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
-  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const runner::PluginScene::Location& where = runner::PluginScene::Current();
   const unsigned long code = info->ExceptionRecord->ExceptionCode;
   if (!where.inPluginCall) {
     static char text[64];
@@ -93,7 +93,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
 // abort() in the runner or in a module, as a module's own uncaught exception ends; named with
 // the statement when it comes during a plug-in call.
 void ReportAbort(int) {
-  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const runner::PluginScene::Location& where = runner::PluginScene::Current();
   if (!where.inPluginCall) Fatal("aborted");
   static char text[128];
   std::snprintf(text, sizeof text, "aborted during %.64s at line %d", where.words.c_str(),
@@ -176,10 +176,10 @@ int main(int argc, char** rawArgv) {
   host::RuntimeOptions options;
   std::string script = "-";
   bool haveScript = false;
-  language::ProgramSwitches program;
+  command_line::ProgramSwitches program;
   for (int i = 1; i < argc; ++i) {
     std::string optionWhy;
-    if (language::TakeProgramOption(argc, argv, i, program, optionWhy)) {
+    if (command_line::TakeProgramOption(argc, argv, i, program, optionWhy)) {
       if (!optionWhy.empty()) return Usage(optionWhy.c_str());
       continue;
     }
@@ -215,7 +215,7 @@ int main(int argc, char** rawArgv) {
     }
   }
 
-  const bool isProgram = language::IsProgram(script, program);
+  const bool isProgram = command_line::IsProgram(script, program);
   if (program.given && !isProgram) {
     return Usage("--mouse, --input and --frames are for programs (.dba, or --language)");
   }
@@ -234,30 +234,18 @@ int main(int argc, char** rawArgv) {
     std::fprintf(stderr, "mirelo-host: cannot load the plug-in: %s", runtime.error().c_str());
     return kCannotLoad;
   }
-  runner::ScriptRunner runner(runtime);
+  runner::PluginScene runner(runtime);
   std::string why;
   if (!runner.Load(why)) {
     std::fprintf(stderr, "mirelo-host: cannot use the plug-in: %s\n", why.c_str());
     return kCannotLoad;
   }
   runner.SetOutput(stdout);
-  if (isProgram) {
-    std::string message;
-    if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
-      std::fprintf(stderr, "%s\n", message.c_str());
-      return kScriptError;
-    }
-    return kDone;
+  if (!isProgram) program.options.scales = language::Scales::kFactors;
+  std::string message;
+  if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kScriptError;
   }
-  runner::ScriptError error;
-  try {
-    if (runner.Run(name, text, error)) return kDone;
-  } catch (const runner::OutputBoundPassed& passed) {
-    const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
-    error.line = where.line;
-    error.column = 0;
-    error.reason = runner::OutputBoundReason(passed) + ", in " + where.words;
-  }
-  std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
-  return kScriptError;
+  return kDone;
 }
