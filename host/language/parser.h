@@ -1,5 +1,6 @@
 // The parser: tokens to a Program by recursive descent, with the usual precedence (from the
-// lowest: OR and XOR, AND, NOT, comparisons, + and -, *, / and MOD, unary minus, ^). Every
+// lowest: OR and XOR, AND, NOT, comparisons, + and -, then *, / and MOD as one level, then the
+// signs + and - before an operand, then ^). Every
 // call of a builtin or a function is checked for its number of arguments here, and every
 // block for its closing word, so that such errors show before the program runs.
 #pragma once

@@ -1,6 +1,6 @@
 // The runner's output: one JSON line per plug-in call. Floats are written with the fewest
-// digits that read back to the same 32-bit value; non-finite values as the strings "nan",
-// "inf" and "-inf".
+// digits that read back to the same 32-bit value, but whole digits below a billion in full
+// (640, not 6.4e+02); non-finite values as the strings "nan", "inf" and "-inf".
 #pragma once
 
 #include <cstdio>
