@@ -63,4 +63,18 @@ void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, con
   OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
 }
 
+int OfferTileGroups(const TileScan& scan, NearestHit* search) {
+  if (SelectedTriangleKernel() == TriangleKernel::Avx) return OfferTileGroupsX8(scan, search);
+  return OfferTileGroupsOn<Float4>(scan, search);
+}
+
+unsigned TileGroupOutside(const MatrixVertex* group, const Vec3f& position,
+                          const CrossingBox& box) {
+  if (!box.usable) return 0;
+  if (SelectedTriangleKernel() == TriangleKernel::Avx) {
+    return TileGroupOutsideX8(group, position, box);
+  }
+  return TileGroupOutsideOn<Float4>(group, position, box);
+}
+
 void UseTerrainEarlyOut(bool use) { earlyOutUsed = use; }

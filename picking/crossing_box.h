@@ -3,6 +3,7 @@
 // that no result changes. Used with the vector kernels, on whole batches.
 #pragma once
 
+#include "picking/matrix_vertex.h"
 #include "picking/triangle_batch.h"
 
 // Below this, in x and z, no edge value of the horizontal inside test can overflow.
@@ -31,6 +32,28 @@ bool EarlyOutPays(const CrossingBox& box, float x0, float z0, float x1, float z1
 // OfferBatch with HorizontalEdgeTest, skipped when every lane of the batch is surely outside.
 void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                              const Vec3f& segment, const CrossingBox& box);
+
+// One ZR INTERSECT MATRIX call's pass over the whole groups of four tiles of its grid.
+struct TileScan {
+  const MatrixVertex* records;  // the grid's vertex data
+  int triangleCount;            // two a tile
+  Vec3f position;               // the matrix's, added to every record
+  Vec3f start, segment;
+  CrossingBox box;  // CrossingBoxOf(start, segment)
+  bool earlyOut;    // whether to pass over the groups that box rules out
+};
+
+// Offers the triangles of every whole group of four tiles a batch at a time, read straight from
+// the records, and returns how many it offered (a multiple of eight). With the early-out, each
+// group is first judged from its records as they are loaded, and one whose eight triangles the
+// box rules out (SurelyOutside) is never built into a batch. Eight lanes at once with the AVX
+// kernel, four at a time with SSE2; a vector kernel must be selected.
+int OfferTileGroups(const TileScan& scan, NearestHit* search);
+
+// SurelyOutside of the group of four tiles whose first record is group (a usable box), judged
+// from the records as OfferTileGroups judges them: triangle first + lane of the group in bit
+// lane.
+unsigned TileGroupOutside(const MatrixVertex* group, const Vec3f& position, const CrossingBox& box);
 
 // Whether EarlyOutPays may say yes: always, unless a test or a benchmark turns the early-out off
 // to compare the commands with and without it.

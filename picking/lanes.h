@@ -13,7 +13,10 @@
 //   lane 0 in bit 0;
 // - Select(m, ifSet, otherwise); OnlyWhere(m, u), u in the lanes of m and 0 in the others, and
 //   ZeroWhere(m, u), the reverse; SelectWhereNegative(s, ifNegative, otherwise) by s < 0, either
-//   where s is 0 or NaN.
+//   where s is 0 or NaN;
+// - LoadStrided3(p, stride, &u0, &u1, &u2), lane k of each from p[k * stride] to
+//   p[k * stride + 2] (records of a fixed size, one 4-float load each), and SwapPairs(u), lanes
+//   2m and 2m + 1 exchanged.
 // The code on a lane type is instantiated in the one source of its width, and everything here has
 // internal linkage, so that no source compiled with AVX defines a function another may share.
 #pragma once

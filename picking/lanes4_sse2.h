@@ -62,6 +62,22 @@ inline Float4 SelectWhereNegative(Float4 s, Float4 ifNegative, Float4 otherwise)
   return Select(signSet, ifNegative, otherwise);
 }
 
+// Lanes k of u0, u1 and u2 from p[k * stride] to p[k * stride + 2], with one 4-float load a
+// lane: p[k * stride + 3] must be readable too.
+inline void LoadStrided3(const float* p, int stride, Float4* u0, Float4* u1, Float4* u2) {
+  const __m128 r0 = _mm_loadu_ps(p), r1 = _mm_loadu_ps(p + stride);
+  const __m128 r2 = _mm_loadu_ps(p + 2 * stride), r3 = _mm_loadu_ps(p + 3 * stride);
+  const __m128 low01 = _mm_unpacklo_ps(r0, r1), low23 = _mm_unpacklo_ps(r2, r3);
+  const __m128 high01 = _mm_unpackhi_ps(r0, r1), high23 = _mm_unpackhi_ps(r2, r3);
+  *u0 = Float4(_mm_movelh_ps(low01, low23));
+  *u1 = Float4(_mm_movehl_ps(low23, low01));
+  *u2 = Float4(_mm_movelh_ps(high01, high23));
+}
+// Lanes 2m and 2m + 1 exchanged.
+inline Float4 SwapPairs(Float4 u) {
+  return Float4(_mm_shuffle_ps(u.v, u.v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
 inline bool Any(Mask4 m) { return _mm_movemask_ps(m.bits) != 0; }
 inline unsigned LaneBits(Mask4 m) { return unsigned(_mm_movemask_ps(m.bits)); }
 

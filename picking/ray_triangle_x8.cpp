@@ -1,9 +1,9 @@
-// RayTriangleTestX8 and SurelyOutsideX8: the batch kernel (ray_triangle_lanes.h) and the
-// terrain's early-out (crossing_box_lanes.h) on AVX's eight lanes. Compiled with -mavx, unlike
-// the rest of the DLL, so it must define nothing that another source could share: the lane type
-// and the code on it have internal linkage, and no inline function of another header is used here
-// (the linker would keep either copy of it, perhaps this one, which a processor without AVX could
-// not run).
+// RayTriangleTestX8, SurelyOutsideX8 and the terrain's pass over its tile groups: the batch
+// kernel (ray_triangle_lanes.h) and the terrain's early-out (crossing_box_lanes.h) on AVX's
+// eight lanes. Compiled with -mavx, unlike the rest of the DLL, so it must define nothing that
+// another source could share: the lane type and the code on it have internal linkage, and no
+// inline function of another header is used here (the linker would keep either copy of it,
+// perhaps this one, which a processor without AVX could not run).
 #include "picking/ray_triangle_x8.h"
 
 #include "picking/crossing_box_lanes.h"
@@ -12,6 +12,15 @@
 
 unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box) {
   return BatchOutsideBox<Float8>(batch, box);
+}
+
+int OfferTileGroupsX8(const TileScan& scan, NearestHit* search) {
+  return OfferTileGroupsOn<Float8>(scan, search);
+}
+
+unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position,
+                            const CrossingBox& box) {
+  return TileGroupOutsideOn<Float8>(group, position, box);
 }
 
 unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,

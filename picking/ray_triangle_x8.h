@@ -12,3 +12,8 @@ unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const Trian
 
 // SurelyOutside, all eight lanes at once.
 unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box);
+
+// OfferTileGroups and TileGroupOutside, all eight lanes of a group at once.
+int OfferTileGroupsX8(const TileScan& scan, NearestHit* search);
+unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position,
+                            const CrossingBox& box);
