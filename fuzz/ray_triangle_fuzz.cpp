@@ -16,6 +16,7 @@
 #include "picking/crossing_box.h"
 #include "picking/ray_triangle_x4.h"
 #include "picking/ray_triangle_x8.h"
+#include "picking/segment_box.h"
 #include "plugin/cpu_features.h"
 #endif
 
@@ -98,6 +99,33 @@ void RequireEarlyOutExact(const Vec3f& start, const Vec3f& segment, const Triang
       OfferBatchUnlessOutside(&search, batches[i], start, segment, box);
     }
     Require(SameBits(search, sequential), "the search with the early-out keeps another hit");
+  }
+  SelectTriangleKernel(TriangleKernel::Sse2);
+}
+
+// The limbs' early-out in both its forms: a lane it calls far is one the scalar kernel rejects
+// whatever the best, and the search that uses it keeps the sequential hit.
+void RequireLimbEarlyOutExact(const Vec3f& start, const Vec3f& segment,
+                              const TriangleBatch* batches, int filled, const Vec3f (*vertices)[3],
+                              const NearestHit& sequential, bool avx) {
+  const SegmentBox box = SegmentBoxOf(start, segment);
+  for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Avx}) {
+    if (kernel == TriangleKernel::Avx && !avx) continue;
+    SelectTriangleKernel(kernel);
+    NearestHit search = BeginNearestHit(segment);
+    for (int i = 0; i < filled; ++i) {
+      const unsigned far = FarFromSegment(batches[i], box);
+      for (int lane = 0; lane < batches[i].count; ++lane) {
+        if (((far >> lane) & 1) == 0) continue;
+        const Vec3f* t = vertices[batches[i].number[lane]];
+        TriangleHit hit;
+        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], InsideTest::SpatialEdgeTest,
+                                 std::numeric_limits<float>::infinity(), &hit),
+                "the limbs' early-out called a lane far that the kernel hits");
+      }
+      OfferBatchUnlessFar(&search, batches[i], start, segment, box);
+    }
+    Require(SameBits(search, sequential), "the search with the limbs' early-out keeps another hit");
   }
   SelectTriangleKernel(TriangleKernel::Sse2);
 }
@@ -215,6 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   SelectTriangleKernel(TriangleKernel::Sse2);
   if (form == InsideTest::HorizontalEdgeTest) {
     RequireEarlyOutExact(start, segment, batches, filled, vertices, search, avx);
+  } else {
+    RequireLimbEarlyOutExact(start, segment, batches, filled, vertices, search, avx);
   }
 #endif
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),

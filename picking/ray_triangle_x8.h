@@ -5,6 +5,7 @@
 
 #include "picking/crossing_box.h"
 #include "picking/ray_triangle_x4.h"
+#include "picking/segment_box.h"
 
 // RayTriangleTestX4's results, all eight lanes at once.
 unsigned RayTriangleTestX8(const Vec3f& start, const Vec3f& segment, const TriangleBatch& batch,
@@ -17,3 +18,6 @@ unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box);
 int OfferTileGroupsX8(const TileScan& scan, NearestHit* search);
 unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position,
                             const CrossingBox& box);
+
+// FarFromSegment, all eight lanes at once.
+unsigned FarFromSegmentX8(const TriangleBatch& batch, const SegmentBox& box);
