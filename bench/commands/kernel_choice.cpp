@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/commands/limb_bench.h"
@@ -187,15 +188,22 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
                  std::string(NameOf(form)) + (mesh.repeats ? " *" : "") + ", 100 000", choice,
                  wideNs, soupReferenceNs);
     if (form != MeshForm::DirectList) continue;
-    // Bullets: segments far shorter than the mesh, whose box rules most batches out.
-    const std::vector<Segment>& bullets = BulletSegments();
-    const Choice shortSegments = MeasureChoice(
-        context, "ZR INTERSECT LIMB, triangle list, bullets", int(bullets.size()), true, [&] {
-          return OverSegments(bullets,
-                              [&](const Segment& s) { return intersectLimb(kLimbObject, s); });
-        });
-    AddChoiceRow(&table, "ZR INTERSECT LIMB", "triangle list, 100 000, bullets", shortSegments, 0.0,
-                 soupReferenceNs);
+    // Bullets, far shorter than the mesh, whose box rules most batches out; and pick rays from
+    // a camera above, whose boxes hold much of the mesh.
+    const std::pair<const char*, const std::vector<Segment>*> shortAndLong[] = {
+        {"bullets", &BulletSegments()}, {"pick rays", &PickRaySegments()}};
+    for (const auto& entry : shortAndLong) {
+      const char* kind = entry.first;
+      const std::vector<Segment>& kindSegments = *entry.second;
+      const Choice choice = MeasureChoice(
+          context, std::string("ZR INTERSECT LIMB, triangle list, ") + kind,
+          int(kindSegments.size()), true, [&] {
+            return OverSegments(kindSegments,
+                                [&](const Segment& s) { return intersectLimb(kLimbObject, s); });
+          });
+      AddChoiceRow(&table, "ZR INTERSECT LIMB", std::string("triangle list, 100 000, ") + kind,
+                   choice, 0.0, soupReferenceNs);
+    }
   }
   context.basic3d.removeLimbMesh(kLimbObject, 0);
 
