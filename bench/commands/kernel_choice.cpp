@@ -195,14 +195,14 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
     for (const auto& entry : shortAndLong) {
       const char* kind = entry.first;
       const std::vector<Segment>& kindSegments = *entry.second;
-      const Choice choice = MeasureChoice(
+      const Choice kindChoice = MeasureChoice(
           context, std::string("ZR INTERSECT LIMB, triangle list, ") + kind,
           int(kindSegments.size()), true, [&] {
             return OverSegments(kindSegments,
                                 [&](const Segment& s) { return intersectLimb(kLimbObject, s); });
           });
       AddChoiceRow(&table, "ZR INTERSECT LIMB", std::string("triangle list, 100 000, ") + kind,
-                   choice, 0.0, soupReferenceNs);
+                   kindChoice, 0.0, soupReferenceNs);
     }
   }
   context.basic3d.removeLimbMesh(kLimbObject, 0);
