@@ -76,56 +76,37 @@ NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const Triangl
 }
 
 #if MIRELO_SIMD
-// The terrain's early-out in both its forms: a lane said to be outside is one the scalar kernel
-// rejects, and the search that uses it keeps the sequential hit.
+// The early-out of the form (the terrain's with HorizontalEdgeTest, the limbs' with
+// SpatialEdgeTest) in both its widths: a lane it rules out is one the scalar kernel rejects
+// whatever the best, and the search that uses it keeps the sequential hit.
 void RequireEarlyOutExact(const Vec3f& start, const Vec3f& segment, const TriangleBatch* batches,
                           int filled, const Vec3f (*vertices)[3], const NearestHit& sequential,
-                          bool avx) {
+                          InsideTest form, bool avx) {
+  const bool terrain = form == InsideTest::HorizontalEdgeTest;
   const CrossingBox box = CrossingBoxOf(start, segment);
+  const SegmentBox limbBox = SegmentBoxOf(start, segment);
   for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Avx}) {
     if (kernel == TriangleKernel::Avx && !avx) continue;
     SelectTriangleKernel(kernel);
     NearestHit search = BeginNearestHit(segment);
     for (int i = 0; i < filled; ++i) {
-      const unsigned outside = SurelyOutside(batches[i], box);
+      const unsigned ruledOut =
+          terrain ? SurelyOutside(batches[i], box) : FarFromSegment(batches[i], limbBox);
       for (int lane = 0; lane < batches[i].count; ++lane) {
-        if (((outside >> lane) & 1) == 0) continue;
+        if (((ruledOut >> lane) & 1) == 0) continue;
         const Vec3f* t = vertices[batches[i].number[lane]];
         TriangleHit hit;
-        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], InsideTest::HorizontalEdgeTest,
+        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], form,
                                  std::numeric_limits<float>::infinity(), &hit),
-                "the early-out called a lane outside that the kernel hits");
+                "the early-out ruled out a lane that the kernel hits");
       }
-      OfferBatchUnlessOutside(&search, batches[i], start, segment, box);
+      if (terrain) {
+        OfferBatchUnlessOutside(&search, batches[i], start, segment, box);
+      } else {
+        OfferBatchUnlessFar(&search, batches[i], start, segment, limbBox);
+      }
     }
     Require(SameBits(search, sequential), "the search with the early-out keeps another hit");
-  }
-  SelectTriangleKernel(TriangleKernel::Sse2);
-}
-
-// The limbs' early-out in both its forms: a lane it calls far is one the scalar kernel rejects
-// whatever the best, and the search that uses it keeps the sequential hit.
-void RequireLimbEarlyOutExact(const Vec3f& start, const Vec3f& segment,
-                              const TriangleBatch* batches, int filled, const Vec3f (*vertices)[3],
-                              const NearestHit& sequential, bool avx) {
-  const SegmentBox box = SegmentBoxOf(start, segment);
-  for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Avx}) {
-    if (kernel == TriangleKernel::Avx && !avx) continue;
-    SelectTriangleKernel(kernel);
-    NearestHit search = BeginNearestHit(segment);
-    for (int i = 0; i < filled; ++i) {
-      const unsigned far = FarFromSegment(batches[i], box);
-      for (int lane = 0; lane < batches[i].count; ++lane) {
-        if (((far >> lane) & 1) == 0) continue;
-        const Vec3f* t = vertices[batches[i].number[lane]];
-        TriangleHit hit;
-        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], InsideTest::SpatialEdgeTest,
-                                 std::numeric_limits<float>::infinity(), &hit),
-                "the limbs' early-out called a lane far that the kernel hits");
-      }
-      OfferBatchUnlessFar(&search, batches[i], start, segment, box);
-    }
-    Require(SameBits(search, sequential), "the search with the limbs' early-out keeps another hit");
   }
   SelectTriangleKernel(TriangleKernel::Sse2);
 }
@@ -241,11 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             "the batched rule with the AVX kernel keeps another hit");
   }
   SelectTriangleKernel(TriangleKernel::Sse2);
-  if (form == InsideTest::HorizontalEdgeTest) {
-    RequireEarlyOutExact(start, segment, batches, filled, vertices, search, avx);
-  } else {
-    RequireLimbEarlyOutExact(start, segment, batches, filled, vertices, search, avx);
-  }
+  RequireEarlyOutExact(start, segment, batches, filled, vertices, search, form, avx);
 #endif
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
           "the batched rule keeps another hit than the sequential one");

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/search_bits.h"
 #include "tests/native/vector_kernels.h"
 
 namespace {
@@ -99,19 +99,6 @@ std::vector<Segment> TerrainSegments(Random* random, const std::vector<Triangle>
     segments.push_back({Plus(v, nudge), UniformPoint(random, -spacing, spacing)});
   }
   return segments;
-}
-
-std::uint32_t Bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-bool SameSearch(const NearestHit& p, const NearestHit& q) {
-  return p.polyNumber == q.polyNumber && Bits(p.best) == Bits(q.best) &&
-         Bits(p.nearest) == Bits(q.nearest) && Bits(p.normal.x) == Bits(q.normal.x) &&
-         Bits(p.normal.y) == Bits(q.normal.y) && Bits(p.normal.z) == Bits(q.normal.z) &&
-         Bits(p.planeD) == Bits(q.planeD);
 }
 
 struct Tally {

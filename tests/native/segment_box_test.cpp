@@ -11,12 +11,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/search_bits.h"
 #include "tests/native/vector_kernels.h"
 
 namespace {
@@ -35,19 +35,6 @@ Vec3f Times(float s, const Vec3f& p) { return {s * p.x, s * p.y, s * p.z}; }
 float Length(const Vec3f& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z); }
 Vec3f CrossOf(const Vec3f& u, const Vec3f& v) {
   return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
-
-std::uint32_t Bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-bool SameSearch(const NearestHit& p, const NearestHit& q) {
-  return p.polyNumber == q.polyNumber && Bits(p.best) == Bits(q.best) &&
-         Bits(p.nearest) == Bits(q.nearest) && Bits(p.normal.x) == Bits(q.normal.x) &&
-         Bits(p.normal.y) == Bits(q.normal.y) && Bits(p.normal.z) == Bits(q.normal.z) &&
-         Bits(p.planeD) == Bits(q.planeD);
 }
 
 struct Shape {

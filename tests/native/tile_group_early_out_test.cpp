@@ -17,6 +17,7 @@
 
 #include "picking/crossing_box.h"
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/search_bits.h"
 #include "tests/native/vector_kernels.h"
 
 namespace {
@@ -76,19 +77,6 @@ RecordGrid MakeGrid(int tilesX, int tilesZ, float spacing, Vec3f position, int w
     }
   }
   return grid;
-}
-
-std::uint32_t Bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-bool SameSearch(const NearestHit& p, const NearestHit& q) {
-  return p.polyNumber == q.polyNumber && Bits(p.best) == Bits(q.best) &&
-         Bits(p.nearest) == Bits(q.nearest) && Bits(p.normal.x) == Bits(q.normal.x) &&
-         Bits(p.normal.y) == Bits(q.normal.y) && Bits(p.normal.z) == Bits(q.normal.z) &&
-         Bits(p.planeD) == Bits(q.planeD);
 }
 
 NearestHit ScalarSearch(const RecordGrid& grid, const Segment& s) {
