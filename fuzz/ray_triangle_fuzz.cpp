@@ -90,8 +90,10 @@ void RequireEarlyOutExact(const Vec3f& start, const Vec3f& segment, const Triang
     SelectTriangleKernel(kernel);
     NearestHit search = BeginNearestHit(segment);
     for (int i = 0; i < filled; ++i) {
+      // The terrain has two tests, the box and the line; each claim is held to the kernel.
       const unsigned ruledOut =
-          terrain ? SurelyOutside(batches[i], box) : FarFromSegment(batches[i], limbBox);
+          terrain ? SurelyOutside(batches[i], box) | SurelyOffLine(batches[i], start, segment)
+                  : FarFromSegment(batches[i], limbBox);
       for (int lane = 0; lane < batches[i].count; ++lane) {
         if (((ruledOut >> lane) & 1) == 0) continue;
         const Vec3f* t = vertices[batches[i].number[lane]];

@@ -73,17 +73,12 @@ extern "C" double __cdecl ZR_Matrix_IntersectMatrix(int matrix, float x, float y
   const int triangleCount = vertices != nullptr ? vertexCount / 2 : 0;
   int offered = 0;
 #if MIRELO_SIMD
-  // Whole groups of four tiles a batch at a time; the early-out is decided once, on the grid's
-  // extent, which a grid of fewer than eight triangles has no group to give.
+  // Whole groups of four tiles a batch at a time; the early-out's test is decided once, on the
+  // grid's extent, which a grid of fewer than eight triangles has no group to give.
   if (BatchKernelSelected() && triangleCount >= kBatchWidth) {
     const CrossingBox box = CrossingBoxOf(start, segment);
-    const TileScan scan = {vertices,
-                           triangleCount,
-                           position,
-                           start,
-                           segment,
-                           box,
-                           MatrixEarlyOutPays(box, vertices, triangleCount)};
+    const GroupTest test = GroupTestFor(box, MatrixEarlyOutPays(box, vertices, triangleCount));
+    const TileScan scan = {vertices, triangleCount, position, start, segment, box, test};
     offered = OfferTileGroups(scan, &search);
   }
 #endif

@@ -20,9 +20,13 @@ int OfferTileGroupsX8(const TileScan& scan, NearestHit* search) {
   return OfferTileGroupsOn<Float8>(scan, search);
 }
 
-unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position,
-                            const CrossingBox& box) {
-  return TileGroupOutsideOn<Float8>(group, position, box);
+unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position, const Vec3f& start,
+                            const Vec3f& segment, GroupTest test) {
+  return TileGroupOutsideOn<Float8>(group, position, start, segment, test);
+}
+
+unsigned SurelyOffLineX8(const TriangleBatch& batch, const Vec3f& start, const Vec3f& segment) {
+  return BatchOffLine<Float8>(batch, CrossingBoxOf(start, segment), start, segment);
 }
 
 unsigned FarFromSegmentX8(const TriangleBatch& batch, const SegmentBox& box) {

@@ -16,8 +16,11 @@ unsigned SurelyOutsideX8(const TriangleBatch& batch, const CrossingBox& box);
 
 // OfferTileGroups and TileGroupOutside, all eight lanes of a group at once.
 int OfferTileGroupsX8(const TileScan& scan, NearestHit* search);
-unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position,
-                            const CrossingBox& box);
+unsigned TileGroupOutsideX8(const MatrixVertex* group, const Vec3f& position, const Vec3f& start,
+                            const Vec3f& segment, GroupTest test);
+
+// SurelyOffLine, all eight lanes at once.
+unsigned SurelyOffLineX8(const TriangleBatch& batch, const Vec3f& start, const Vec3f& segment);
 
 // FarFromSegment, all eight lanes at once.
 unsigned FarFromSegmentX8(const TriangleBatch& batch, const SegmentBox& box);

@@ -24,6 +24,7 @@ namespace {
 
 struct Segment {
   Vec3f start, segment;
+  bool acrossGrid = false;  // a long one, from above one side of the grid to below the other
 };
 
 // A grid as the host keeps it: tile (tx, tz) of a row-major grid is records 4j to 4j + 3, its
@@ -90,15 +91,11 @@ NearestHit ScalarSearch(const RecordGrid& grid, const Segment& s) {
 }
 
 // The command's pass: whole groups by OfferTileGroups, the rest one by one.
-NearestHit CommandSearch(const RecordGrid& grid, const Segment& s, bool earlyOut) {
+NearestHit CommandSearch(const RecordGrid& grid, const Segment& s, GroupTest test) {
   NearestHit search = BeginNearestHit(s.segment);
-  const TileScan scan = {grid.records.data(),
-                         grid.TriangleCount(),
-                         grid.position,
-                         s.start,
-                         s.segment,
-                         CrossingBoxOf(s.start, s.segment),
-                         earlyOut};
+  const CrossingBox box = CrossingBoxOf(s.start, s.segment);
+  const TileScan scan = {
+      grid.records.data(), grid.TriangleCount(), grid.position, s.start, s.segment, box, test};
   const int offered = OfferTileGroups(scan, &search);
   for (int i = offered; i < grid.TriangleCount(); ++i) {
     Vec3f a, b, c;
@@ -110,7 +107,11 @@ NearestHit CommandSearch(const RecordGrid& grid, const Segment& s, bool earlyOut
 
 struct Tally {
   long groups = 0;
-  long skipped = 0;  // groups whose eight lanes are all outside
+  long skipped = 0;       // groups whose eight lanes are all outside the box
+  long lineSkipped = 0;   // groups whose eight lanes are all off the line
+  long acrossGroups = 0;  // on segments across the grid: groups
+  long acrossSkipped = 0;
+  long acrossLineSkipped = 0;
   long hitGroups = 0;
   long searches = 0;
   long hits = 0;
@@ -128,17 +129,25 @@ void ExpectGroupsExact(const RecordGrid& grid, const Segment& s, const std::stri
       grid.Vertices(first + lane, &a, &b, &c);
       AddToBatch(&batch, first + lane, a, b, c);
     }
-    std::vector<unsigned> verdicts;
+    std::vector<unsigned> verdicts, lineVerdicts;
     for (const VectorKernel& kernel : VectorKernels()) {
       SelectTriangleKernel(kernel.kernel);
-      verdicts.push_back(TileGroupOutside(group, grid.position, box));
+      verdicts.push_back(
+          TileGroupOutside(group, grid.position, s.start, s.segment, GroupTest::Box));
       verdicts.push_back(SurelyOutside(batch, box));
+      lineVerdicts.push_back(
+          TileGroupOutside(group, grid.position, s.start, s.segment, GroupTest::Line));
+      lineVerdicts.push_back(SurelyOffLine(batch, s.start, s.segment));
     }
     SelectTriangleKernel(TriangleKernel::Sse2);
     for (unsigned other : verdicts) {
       ASSERT_EQ(other, verdicts.front()) << label << ": group from triangle " << first;
     }
+    for (unsigned other : lineVerdicts) {
+      ASSERT_EQ(other, lineVerdicts.front()) << label << ": group from triangle " << first;
+    }
     const unsigned outside = verdicts.front();
+    const unsigned offLine = lineVerdicts.front();
     bool groupHit = false;
     for (int lane = 0; lane < kBatchWidth; ++lane) {
       TriangleHit hit;
@@ -150,19 +159,27 @@ void ExpectGroupsExact(const RecordGrid& grid, const Segment& s, const std::stri
       groupHit = groupHit || hitLane;
       ASSERT_FALSE(hitLane && ((outside >> lane) & 1) != 0)
           << label << ": triangle " << first + lane << " called outside but hit";
+      ASSERT_FALSE(hitLane && ((offLine >> lane) & 1) != 0)
+          << label << ": triangle " << first + lane << " called off the line but hit";
     }
     ++tally->groups;
     tally->skipped += outside == (1u << kBatchWidth) - 1;
+    tally->lineSkipped += offLine == (1u << kBatchWidth) - 1;
+    if (s.acrossGrid) {
+      ++tally->acrossGroups;
+      tally->acrossSkipped += outside == (1u << kBatchWidth) - 1;
+      tally->acrossLineSkipped += offLine == (1u << kBatchWidth) - 1;
+    }
     tally->hitGroups += groupHit;
   }
   const NearestHit scalar = ScalarSearch(grid, s);
   for (const VectorKernel& kernel : VectorKernels()) {
     SelectTriangleKernel(kernel.kernel);
-    for (bool earlyOut : {true, false}) {
-      const NearestHit wide = CommandSearch(grid, s, earlyOut);
+    for (GroupTest test : {GroupTest::None, GroupTestFor(box, true), GroupTestFor(box, false)}) {
+      const NearestHit wide = CommandSearch(grid, s, test);
       ASSERT_TRUE(SameSearch(wide, scalar))
-          << label << ", " << kernel.name << (earlyOut ? " with" : " without")
-          << " the early-out: polygon " << wide.polyNumber << " against " << scalar.polyNumber;
+          << label << ", " << kernel.name << ", group test " << int(test) << ": polygon "
+          << wide.polyNumber << " against " << scalar.polyNumber;
     }
   }
   SelectTriangleKernel(TriangleKernel::Sse2);
@@ -188,6 +205,9 @@ std::vector<Segment> EdgeSegments(const RecordGrid& grid, Random* random) {
       segments.push_back({{p.x + step / 2, above, z}, {0, -16, 0}});
       segments.push_back({{x, above, p.z + step / 2}, {0, -16, 0}});
     }
+    // Across the whole grid, from high above the corner to below the grid's far side.
+    const Vec3f far = grid.Corner(grid.tilesX - gx, grid.tilesZ - gz);
+    segments.push_back({{p.x, above + 20, p.z}, {far.x - p.x, -40, far.z - p.z + step / 3}, true});
     // Across the corner's column beyond the grid's far end in z, where only an upright tile's
     // plane reaches.
     const float beyond = grid.Corner(0, grid.tilesZ).z + 2 * step;
@@ -249,8 +269,12 @@ TEST(TileGroupEarlyOut, GroupsJudgedFromTheirRecordsKeepTheExactHits) {
       if (HasFatalFailure()) return;
     }
   }
-  // Groups are skipped, and groups the boxes reach are hit.
+  // Groups are skipped, by the box and by the line; across the grid the line skips many of
+  // those in the box; and groups the boxes reach are hit.
   EXPECT_GT(tally.skipped, tally.groups / 4);
+  EXPECT_GT(tally.lineSkipped, tally.groups / 4);
+  EXPECT_GT(tally.acrossLineSkipped, 3 * tally.acrossSkipped);
+  EXPECT_GT(tally.acrossLineSkipped, tally.acrossGroups / 5);
   EXPECT_GT(tally.hitGroups, tally.groups / 10);
   EXPECT_GT(tally.hits, tally.searches / 2);
 }
@@ -262,21 +286,27 @@ TEST(TileGroupEarlyOut, GroupsJudgedFromTheirRecordsKeepTheExactHits) {
 TEST(TileGroupEarlyOut, TrianglesBeyondTheSizeLimitAreNeverCalledOutside) {
   const RecordGrid flat = MakeGrid(4, 1, 1.0f, {0, 0, 0}, 0, [](int, int) { return 0.0f; });
   const Segment farAway = {{-50, 5, 40}, {-1, -10, 1}};
-  const CrossingBox box = CrossingBoxOf(farAway.start, farAway.segment);
   for (const VectorKernel& kernel : VectorKernels()) {
     SelectTriangleKernel(kernel.kernel);
-    ASSERT_EQ(TileGroupOutside(flat.records.data(), flat.position, box), 0xFFu) << kernel.name;
-    for (int record = 0; record < 16; ++record) {
-      for (bool inX : {true, false}) {
-        for (float huge : {kCrossingBoxLimit, 2 * kCrossingBoxLimit, -kCrossingBoxLimit}) {
-          RecordGrid grid = flat;
-          (inX ? grid.records[size_t(record)].x : grid.records[size_t(record)].z) = huge;
-          unsigned lanesOfRecord = 1u << (record / 2);
-          if (record % 2 == 0) lanesOfRecord |= 1u << ((record / 2) ^ 1);
-          const unsigned outside = TileGroupOutside(grid.records.data(), grid.position, box);
-          EXPECT_EQ(outside & lanesOfRecord, 0u)
-              << kernel.name << ": record " << record << (inX ? " x " : " z ") << huge;
-          EXPECT_EQ(outside | lanesOfRecord, 0xFFu) << kernel.name << ": record " << record;
+    for (GroupTest test : {GroupTest::Box, GroupTest::Line}) {
+      const auto outsideOf = [&](const RecordGrid& grid) {
+        return TileGroupOutside(grid.records.data(), grid.position, farAway.start, farAway.segment,
+                                test);
+      };
+      ASSERT_EQ(outsideOf(flat), 0xFFu) << kernel.name << ", test " << int(test);
+      for (int record = 0; record < 16; ++record) {
+        for (bool inX : {true, false}) {
+          for (float huge : {kCrossingBoxLimit, 2 * kCrossingBoxLimit, -kCrossingBoxLimit}) {
+            RecordGrid grid = flat;
+            (inX ? grid.records[size_t(record)].x : grid.records[size_t(record)].z) = huge;
+            unsigned lanesOfRecord = 1u << (record / 2);
+            if (record % 2 == 0) lanesOfRecord |= 1u << ((record / 2) ^ 1);
+            const unsigned outside = outsideOf(grid);
+            EXPECT_EQ(outside & lanesOfRecord, 0u)
+                << kernel.name << ", test " << int(test) << ": record " << record
+                << (inX ? " x " : " z ") << huge;
+            EXPECT_EQ(outside | lanesOfRecord, 0xFFu) << kernel.name << ": record " << record;
+          }
         }
       }
     }
