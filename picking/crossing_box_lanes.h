@@ -13,6 +13,7 @@ namespace {
 template <class F>
 struct BoxLanes {
   F xLow, xHigh, zLow, zHigh;
+  F xFlip, zFlip;  // xLow ^ xHigh and zLow ^ zHigh, bit by bit: one corner from the other
 };
 
 // A box of no area: a vertical segment's, whose one corner is every corner.
@@ -22,7 +23,8 @@ inline bool IsPoint(const CrossingBox& box) {
 
 template <class F>
 BoxLanes<F> BoxLanesOf(const CrossingBox& box) {
-  return {box.xLow, box.xHigh, box.zLow, box.zHigh};
+  const F xLow = box.xLow, xHigh = box.xHigh, zLow = box.zLow, zHigh = box.zHigh;
+  return {xLow, xHigh, zLow, zHigh, xLow ^ xHigh, zLow ^ zHigh};
 }
 
 // The x and z of each lane's three vertices: all the horizontal inside test reads of them.
@@ -66,8 +68,8 @@ __attribute__((always_inline)) inline MaskOf<F> EdgeRejectsBox(F px, F pz, F qx,
                                                                const BoxLanes<F>& box) {
   const F ex = qx - px;
   const F ez = qz - pz;
-  const F hz = kPoint ? box.zLow : SelectWhereNegative(kSign ^ ex, box.zHigh, box.zLow);
-  const F hx = kPoint ? box.xLow : SelectWhereNegative(kSign ^ ez, box.xLow, box.xHigh);
+  const F hz = kPoint ? box.zLow : FlipWhereNegative(kSign ^ ex, box.zLow, box.zFlip);
+  const F hx = kPoint ? box.xLow : FlipWhereNegative(kSign ^ ez, box.xHigh, box.xFlip);
   const F w = ex * (hz - pz) - ez * (hx - px);
   return (kSign ^ w) > HitEpsilon;
 }
