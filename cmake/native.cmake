@@ -10,7 +10,7 @@ set(MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
     ${CMAKE_SOURCE_DIR}/picking/triangle_batch.cpp ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
 if(MIRELO_SIMD)
   list(APPEND MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle_x4.cpp
-       ${CMAKE_SOURCE_DIR}/picking/crossing_box.cpp
+       ${CMAKE_SOURCE_DIR}/picking/crossing_box.cpp ${CMAKE_SOURCE_DIR}/picking/segment_box.cpp
        ${MIRELO_AVX_SOURCE} ${CMAKE_SOURCE_DIR}/plugin/cpu_features.cpp)
 endif()
 

@@ -41,7 +41,8 @@ add_library(
   picking/triangle_batch.cpp plugin/binding.cpp plugin/entry_points.cpp
   plugin/host_pick_result.cpp plugin/host_vector3.cpp plugin/missing_module.cpp)
 if(MIRELO_SIMD)
-  target_sources(mirelo_objects PRIVATE picking/crossing_box.cpp picking/kernel_at_load.cpp
+  target_sources(mirelo_objects PRIVATE picking/crossing_box.cpp picking/segment_box.cpp
+                                        picking/kernel_at_load.cpp
                                         picking/ray_triangle_x4.cpp
                                         ${MIRELO_AVX_SOURCE} plugin/cpu_features.cpp)
   mirelo_avx_source(mirelo_objects)
