@@ -32,6 +32,7 @@ class ScriptLines : public ::testing::Test {
     FILE* out = std::tmpfile();
     language::ProgramOptions options;
     options.scales = language::Scales::kFactors;
+    options.dialect = language::Dialect::kScript;
     Outcome run;
     run.ok = language::RunProgram(runner_, "s.mir", text, options, out, run.error);
     std::rewind(out);
@@ -59,6 +60,12 @@ TEST_F(ScriptLines, WordsAndArgumentsReachTheCall) {
       {"zr convert 3d to 2d 0 , .5 , -.25 , +2.", "\"args\":[0,0.5,-0.25,2]"},
       {"ZR GET PICK POLY ` the last polygon", "\"command\":\"ZR GET PICK POLY\""},
       {"ZR GET PICK POLY // the last polygon", "\"command\":\"ZR GET PICK POLY\""},
+      // A number is its decimal text read as a float: a minus zero stays one, and an integer
+      // past the 32-bit range still fits a float parameter.
+      {"ZR CONVERT 2D TO 3D 0, -0, 240, -0", "\"args\":[0,0,240,-0]"},
+      {"ZR CONVERT 2D TO 3D 0, 320, 240, 3000000000", "\"args\":[0,320,240,3e+09]"},
+      {"ZR CONVERT 2D TO 3D 0, 320, 240, -111111111111111111111111111111",
+       "\"args\":[0,320,240,-1.1111111e+29]"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunScript(std::string("rem the second line\n") + c.line + "\n");
