@@ -159,6 +159,7 @@ class Lexer {
         while (end < text_.size() && IsWordChar(text_[end])) ++end;
         const bool remend = Upper(text_.substr(i_, end - i_)) == "REMEND";
         i_ = end;
+        if (remend && dialect_ == Dialect::kScript) SkipToEndOfLine();
         if (remend) return;
       } else {
         Advance(1);

@@ -75,7 +75,8 @@ TEST_F(ScriptLines, WordsAndArgumentsReachTheCall) {
   }
   // Whole-line comments run nothing.
   for (const char* line :
-       {"rem all of it", "REM", "  Rem\tindented", "remstart\nZR GET PICK POLY\nremend"}) {
+       {"rem all of it", "REM", "  Rem\tindented", "remstart\nZR GET PICK POLY\nremend",
+        "remstart\nZR GET PICK POLY\nREMEND ZR GET PICK POLY, and after"}) {
     const Outcome run = RunScript(line);
     EXPECT_TRUE(run.ok) << line << ": " << run.error;
     EXPECT_EQ(run.lines, "") << line;
