@@ -36,6 +36,7 @@ ExpressionPtr Literal(const Token& number, const std::string& sign, const Place&
   } else {
     if (!read.fitsFloat) Fail(place, host::Excerpt(text) + " is out of the 32-bit float range");
     e->literal = Value::Float(read.floatValue);
+    if (read.integer && !read.fitsInt) e->literal.text = text;  // fits no integer parameter
   }
   return e;
 }

@@ -136,6 +136,10 @@ TEST_F(ScriptLines, MalformedLinesSayWhyAndWhere) {
       // An argument that fits no parameter of the statement's form, when it runs.
       {"ADD LIMB BOX 1, 2, \"x\", 2",
        "1:1: error: argument 3 of ADD LIMB BOX (x) must be a number"},
+      // An integer past the 32-bit range fits no integer parameter, though its float would.
+      {"ZR GET CAMERA VIEW X -2147483649",
+       "1:1: error: argument 1 of ZR GET CAMERA VIEW X (-2147483649) is out of the 32-bit "
+       "integer range"},
       {"MAKE OBJECT 3e9",
        "1:1: error: argument 1 of MAKE OBJECT (3e+09) is out of the 32-bit "
        "integer range"},
