@@ -241,7 +241,10 @@ int main(int argc, char** rawArgv) {
     return kCannotLoad;
   }
   runner.SetOutput(stdout);
-  if (!isProgram) program.options.scales = language::Scales::kFactors;
+  if (!isProgram) {
+    program.options.scales = language::Scales::kFactors;
+    program.options.dialect = language::Dialect::kScript;
+  }
   std::string message;
   if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());

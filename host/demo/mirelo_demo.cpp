@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   if (!runner.Load(why)) return Fail(3, "cannot use the plug-in: " + why);
   language::ProgramOptions script;
   script.scales = language::Scales::kFactors;
+  script.dialect = language::Dialect::kScript;
   std::string message;
   if (!language::RunProgram(runner, scene, text, script, nullptr, message)) return Fail(2, message);
 

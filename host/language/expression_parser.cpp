@@ -18,13 +18,17 @@ ExpressionPtr Unary(Operator op, const Place& place, ExpressionPtr operand) {
   return e;
 }
 
-ExpressionPtr Literal(const Token& number, const std::string& sign, const Place& place) {
+ExpressionPtr Literal(const Token& number, const std::string& sign, const Place& place,
+                      Dialect dialect) {
   host::NumberText read;
   const std::string text = sign + number.text;
   auto e = std::make_unique<Expression>();
   e->place = place;
   if (!host::ReadNumber(text, read)) Fail(place, "bad number \"" + host::Excerpt(text) + "\"");
-  if (read.integer) {
+  // A script's integer that an int cannot hold as written is the float of its text (lexer.h).
+  const bool scriptFloat =
+      dialect == Dialect::kScript && (!read.fitsInt || (read.intValue == 0 && sign == "-"));
+  if (read.integer && !scriptFloat) {
     if (!read.fitsInt) {
       Fail(place, "integer " + host::Excerpt(text) + " is out of the 32-bit range");
     }
@@ -32,6 +36,7 @@ ExpressionPtr Literal(const Token& number, const std::string& sign, const Place&
   } else {
     if (!read.fitsFloat) Fail(place, host::Excerpt(text) + " is out of the 32-bit float range");
     e->literal = Value::Float(read.floatValue);
+    if (read.integer && !read.fitsInt) e->literal.text = text;  // fits no integer parameter
   }
   return e;
 }
@@ -185,7 +190,7 @@ ExpressionPtr Parser::ParseSigned(OperandParser operand, bool beforePower) {
   size_t minus = 0;
   while (IsSymbol("-") || IsSymbol("+")) minus += Next().text == "-" ? 1 : 0;
   if (At(TokenKind::kNumber) && !(beforePower && IsSymbol("^", 1))) {
-    return Literal(Next(), minus % 2 == 1 ? "-" : "", place);
+    return Literal(Next(), minus % 2 == 1 ? "-" : "", place, dialect_);
   }
   ExpressionPtr value = (this->*operand)();
   if (minus == 0) return value;
@@ -196,7 +201,7 @@ ExpressionPtr Parser::ParseSigned(OperandParser operand, bool beforePower) {
 
 ExpressionPtr Parser::ParsePrimary() {
   const Token& t = Peek();
-  if (t.kind == TokenKind::kNumber) return Literal(Next(), "", t.place);
+  if (t.kind == TokenKind::kNumber) return Literal(Next(), "", t.place, dialect_);
   if (t.kind == TokenKind::kString) {
     auto e = std::make_unique<Expression>();
     e->place = t.place;

@@ -10,6 +10,8 @@ std::vector<runner::Argument> ArgumentsOf(const Call& call) {
   for (const Value& value : call.arguments) {
     if (value.type == Type::kInteger) {
       arguments.push_back(runner::IntegerArgument(value.integer));
+    } else if (value.type == Type::kFloat && !value.text.empty()) {
+      arguments.push_back(runner::WideIntegerArgument(value.real, value.text));
     } else if (value.type == Type::kFloat) {
       arguments.push_back(runner::FloatArgument(value.real, Format(value)));
     } else if (value.type == Type::kString) {

@@ -19,7 +19,7 @@ std::string Upper(std::string text) {
 
 class Lexer {
  public:
-  explicit Lexer(const std::string& text) : text_(text) {
+  Lexer(const std::string& text, Dialect dialect) : text_(text), dialect_(dialect) {
     if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = lineStart_ = 3;
   }
 
@@ -159,6 +159,7 @@ class Lexer {
         while (end < text_.size() && IsWordChar(text_[end])) ++end;
         const bool remend = Upper(text_.substr(i_, end - i_)) == "REMEND";
         i_ = end;
+        if (remend && dialect_ == Dialect::kScript) SkipToEndOfLine();
         if (remend) return;
       } else {
         Advance(1);
@@ -186,6 +187,7 @@ class Lexer {
   }
 
   const std::string& text_;
+  const Dialect dialect_;
   size_t i_ = 0;
   size_t lineStart_ = 0;
   int line_ = 1;
@@ -194,6 +196,8 @@ class Lexer {
 
 }  // namespace
 
-std::vector<Token> Lex(const std::string& text) { return Lexer(text).Run(); }
+std::vector<Token> Lex(const std::string& text, Dialect dialect) {
+  return Lexer(text, dialect).Run();
+}
 
 }  // namespace language

@@ -25,8 +25,14 @@ struct Token {
   std::string written;  // a word as the text writes it
 };
 
+// How a text is read: as a program, or as a runner script, which reads as scripts always have
+// where the two differ. In a script the line of REMEND is a comment to its end, and a number is
+// the float its decimal text reads as wherever an integer cannot hold it (past the 32-bit range,
+// or -0); in a program the text after REMEND goes on, and such an integer is an error or 0.
+enum class Dialect { kProgram, kScript };
+
 // The tokens of the text, ending with kEnd. A character outside the language, a string without
 // its closing quote, a bad number or a REMSTART without REMEND is a kError token at its place.
-std::vector<Token> Lex(const std::string& text);
+std::vector<Token> Lex(const std::string& text, Dialect dialect = Dialect::kProgram);
 
 }  // namespace language

@@ -196,8 +196,8 @@ std::string Parser::ArrayName() {
   return name.text;
 }
 
-Program Parse(const std::string& text, const Vocabulary& vocabulary) {
-  return Parser(text, vocabulary).Run();
+Program Parse(const std::string& text, const Vocabulary& vocabulary, Dialect dialect) {
+  return Parser(text, vocabulary, dialect).Run();
 }
 
 }  // namespace language

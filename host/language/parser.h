@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "host/language/lexer.h"
 #include "host/language/syntax_tree.h"
 #include "host/language/vocabulary.h"
 
 namespace language {
 
 // The program of the text; throws LanguageError at the first error.
-Program Parse(const std::string& text, const Vocabulary& vocabulary);
+Program Parse(const std::string& text, const Vocabulary& vocabulary,
+              Dialect dialect = Dialect::kProgram);
 
 }  // namespace language

@@ -22,8 +22,8 @@ bool IsKeyword(const std::string& word);
 
 class Parser {
  public:
-  Parser(const std::string& text, const Vocabulary& vocabulary)
-      : tokens_(Lex(text)), vocabulary_(vocabulary) {}
+  Parser(const std::string& text, const Vocabulary& vocabulary, Dialect dialect)
+      : tokens_(Lex(text, dialect)), vocabulary_(vocabulary), dialect_(dialect) {}
 
   // The program; at the first error in the text, lexical or not, a LanguageError.
   Program Run();
@@ -169,6 +169,7 @@ class Parser {
 
   std::vector<Token> tokens_;
   const Vocabulary& vocabulary_;
+  const Dialect dialect_;
   size_t at_ = 0;
   int loopDepth_ = 0;
   int functionDepth_ = 0;

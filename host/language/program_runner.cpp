@@ -93,7 +93,7 @@ bool RunProgram(runner::PluginScene& runner, const std::string& file, const std:
     return at(place, reason + (statement.empty() ? "" : ", in " + statement));
   };
   try {
-    const Program program = Parse(text, vocabulary);
+    const Program program = Parse(text, vocabulary, options.dialect);
     Evaluator(program, session).Run();
   } catch (const LanguageError& e) {
     error = at(e.place, e.reason);

@@ -36,7 +36,8 @@ struct Value {
   Type type = Type::kInteger;
   int32_t integer = 0;
   float real = 0.0f;
-  std::string text;
+  std::string text;  // a string's characters; a script's integer past the 32-bit range as written,
+                     // which the float holds (it fits no integer parameter of a call)
   const UserType* record = nullptr;  // kRecord: its type, and its fields' values in order
   std::vector<Value> fields;
 

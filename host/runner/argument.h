@@ -26,6 +26,8 @@ struct Argument {
 Argument IntegerArgument(int32_t value);
 Argument FloatArgument(float value, const std::string& text);
 Argument StringArgument(const std::string& text);
+// An integer written past the 32-bit range: it fits F converted, and no L.
+Argument WideIntegerArgument(float value, const std::string& text);
 
 using host::Excerpt;
 

@@ -43,6 +43,15 @@ Argument FloatArgument(float value, const std::string& text) {
   return a;
 }
 
+Argument WideIntegerArgument(float value, const std::string& text) {
+  Argument a;
+  a.text = text;
+  a.integer = true;
+  a.fitsFloat = true;
+  a.floatValue = value;
+  return a;
+}
+
 Argument StringArgument(const std::string& text) {
   Argument a;
   a.text = text;

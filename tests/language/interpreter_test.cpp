@@ -180,6 +180,8 @@ TEST(Interpreter, Rules) {
        "1\n3\n"},
       {"REMSTART runs to a line whose first word is REMEND",
        "remstart\nprint 1 remend\n  REMEND\nprint 2", "2\n"},
+      {"a program's REMEND line goes on after the word", "remstart\nremend : print 3", "3\n"},
+      {"a program's minus zero is the integer 0", "print -0", "0\n"},
       {"// starts a comment too, but not inside a string",
        "print 1 // the rest\nprint \"a//b`c\" // print 2", "1\na//b`c\n"},
       {"math in degrees", "print int(sin(30) * 1000); \" \"; sqrt(16.0); \" \"; abs(-3)",

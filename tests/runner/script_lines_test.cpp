@@ -32,6 +32,7 @@ class ScriptLines : public ::testing::Test {
     FILE* out = std::tmpfile();
     language::ProgramOptions options;
     options.scales = language::Scales::kFactors;
+    options.dialect = language::Dialect::kScript;
     Outcome run;
     run.ok = language::RunProgram(runner_, "s.mir", text, options, out, run.error);
     std::rewind(out);
@@ -59,6 +60,12 @@ TEST_F(ScriptLines, WordsAndArgumentsReachTheCall) {
       {"zr convert 3d to 2d 0 , .5 , -.25 , +2.", "\"args\":[0,0.5,-0.25,2]"},
       {"ZR GET PICK POLY ` the last polygon", "\"command\":\"ZR GET PICK POLY\""},
       {"ZR GET PICK POLY // the last polygon", "\"command\":\"ZR GET PICK POLY\""},
+      // A number is its decimal text read as a float: a minus zero stays one, and an integer
+      // past the 32-bit range still fits a float parameter.
+      {"ZR CONVERT 2D TO 3D 0, -0, 240, -0", "\"args\":[0,0,240,-0]"},
+      {"ZR CONVERT 2D TO 3D 0, 320, 240, 3000000000", "\"args\":[0,320,240,3e+09]"},
+      {"ZR CONVERT 2D TO 3D 0, 320, 240, -111111111111111111111111111111",
+       "\"args\":[0,320,240,-1.1111111e+29]"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunScript(std::string("rem the second line\n") + c.line + "\n");
@@ -68,7 +75,8 @@ TEST_F(ScriptLines, WordsAndArgumentsReachTheCall) {
   }
   // Whole-line comments run nothing.
   for (const char* line :
-       {"rem all of it", "REM", "  Rem\tindented", "remstart\nZR GET PICK POLY\nremend"}) {
+       {"rem all of it", "REM", "  Rem\tindented", "remstart\nZR GET PICK POLY\nremend",
+        "remstart\nZR GET PICK POLY\nREMEND ZR GET PICK POLY, and after"}) {
     const Outcome run = RunScript(line);
     EXPECT_TRUE(run.ok) << line << ": " << run.error;
     EXPECT_EQ(run.lines, "") << line;
@@ -128,6 +136,10 @@ TEST_F(ScriptLines, MalformedLinesSayWhyAndWhere) {
       // An argument that fits no parameter of the statement's form, when it runs.
       {"ADD LIMB BOX 1, 2, \"x\", 2",
        "1:1: error: argument 3 of ADD LIMB BOX (x) must be a number"},
+      // An integer past the 32-bit range fits no integer parameter, though its float would.
+      {"ZR GET CAMERA VIEW X -2147483649",
+       "1:1: error: argument 1 of ZR GET CAMERA VIEW X (-2147483649) is out of the 32-bit "
+       "integer range"},
       {"MAKE OBJECT 3e9",
        "1:1: error: argument 1 of MAKE OBJECT (3e+09) is out of the 32-bit "
        "integer range"},
