@@ -32,7 +32,8 @@ test: build
 	ctest --test-dir $(WIN_BUILD) --output-on-failure -j$(JOBS) || status=1; \
 	exit $$status
 
-# The demo's pictures, as examples/demo_pictures.txt lists them, into build/demo/.
+# The demo's pictures, as examples/demo_pictures.txt lists them, into build/demo/ (those
+# already newer than what they are made from are kept).
 demo: build
 	@scripts/demo-pictures $(WIN_BUILD) $(BUILD)/demo
 
@@ -53,10 +54,12 @@ bench: build
 	scripts/wine-session stop $(WIN_BUILD); exit $$status
 
 # The release archive build/dist/Mirelo-<version>.zip: the Release DLL and its debug file, the
-# command reference as Markdown and HTML, the examples, the demo's pictures, README.txt and
-# SHA256SUMS; the same bytes for one commit.
+# command reference as Markdown and HTML, the examples, the demo's pictures (those of
+# `make demo` in build/demo/ when they are up to date), README.txt and SHA256SUMS; the same
+# bytes for one commit.
 dist: configure
-	@cmake -S . -B $(WIN_BUILD) -DMIRELO_DIST_DIR=$(abspath $(BUILD))/dist > /dev/null
+	@cmake -S . -B $(WIN_BUILD) -DMIRELO_DIST_DIR=$(abspath $(BUILD))/dist \
+	       -DMIRELO_DEMO_DIR=$(abspath $(BUILD))/demo > /dev/null
 	@cmake --build $(WIN_BUILD) -j$(JOBS) --target dist
 
 format:

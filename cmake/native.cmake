@@ -10,7 +10,7 @@ set(MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle.cpp
     ${CMAKE_SOURCE_DIR}/picking/triangle_batch.cpp ${CMAKE_SOURCE_DIR}/picking/pick_ray.cpp)
 if(MIRELO_SIMD)
   list(APPEND MIRELO_GEOMETRY_SOURCES ${CMAKE_SOURCE_DIR}/picking/ray_triangle_x4.cpp
-       ${CMAKE_SOURCE_DIR}/picking/crossing_box.cpp
+       ${CMAKE_SOURCE_DIR}/picking/crossing_box.cpp ${CMAKE_SOURCE_DIR}/picking/segment_box.cpp
        ${MIRELO_AVX_SOURCE} ${CMAKE_SOURCE_DIR}/plugin/cpu_features.cpp)
 endif()
 
@@ -33,6 +33,7 @@ mirelo_geometry_library(mirelo_geometry_sanitized ${MIRELO_SANITIZE})
 
 add_subdirectory(tests/native)
 # The scene runner's language interpreter, the part in plain C++.
+add_subdirectory(host/common)
 add_subdirectory(host/language)
 # The model import tool that LOAD OBJECT runs.
 add_subdirectory(host/import)

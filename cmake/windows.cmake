@@ -41,7 +41,8 @@ add_library(
   picking/triangle_batch.cpp plugin/binding.cpp plugin/entry_points.cpp
   plugin/host_pick_result.cpp plugin/host_vector3.cpp plugin/missing_module.cpp)
 if(MIRELO_SIMD)
-  target_sources(mirelo_objects PRIVATE picking/crossing_box.cpp picking/kernel_at_load.cpp
+  target_sources(mirelo_objects PRIVATE picking/crossing_box.cpp picking/segment_box.cpp
+                                        picking/kernel_at_load.cpp
                                         picking/ray_triangle_x4.cpp
                                         ${MIRELO_AVX_SOURCE} plugin/cpu_features.cpp)
   mirelo_avx_source(mirelo_objects)
@@ -57,28 +58,33 @@ target_compile_options(mirelo_objects PRIVATE ${MIRELO_DLL_FLAGS} ${MIRELO_WARNI
 target_compile_options(mirelo_objects PRIVATE -g -ffile-prefix-map=${CMAKE_SOURCE_DIR}=/mirelo
                                               -ffile-prefix-map=${CMAKE_BINARY_DIR}=/mirelo-build)
 
-add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${CMAKE_SOURCE_DIR}/resources/mirelo.rc
-                          ${CMAKE_SOURCE_DIR}/resources/mirelo.def)
+# The string table and the export list, written from resources/commands.def.
+include(cmake/command_resources.cmake)
+set(MIRELO_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+mirelo_command_resources(${MIRELO_GENERATED_DIR})
+add_library(Mirelo SHARED $<TARGET_OBJECTS:mirelo_objects> ${MIRELO_GENERATED_DIR}/mirelo.rc
+                          ${MIRELO_GENERATED_DIR}/mirelo.def)
 set_target_properties(Mirelo PROPERTIES PREFIX "" OUTPUT_NAME Mirelo LINKER_LANGUAGE CXX
                                         RUNTIME_OUTPUT_DIRECTORY ${MIRELO_BIN_DIR})
 target_link_options(Mirelo PRIVATE -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 target_link_libraries(Mirelo PRIVATE user32 kernel32)
-# The DLL without debug sections: they move into Mirelo.dll.debug beside it, which the DLL
-# names in its .gnu_debuglink section, so that addr2line or gdb given that file can still turn
-# a crash address into a function and source line. objcopy dates what it writes by
+# The DLL without debug sections and without its COFF symbol table (a third of its size, and
+# of no use to the runtime): both move into Mirelo.dll.debug beside it, which the DLL names in
+# its .gnu_debuglink section, so that addr2line or gdb given that file can still turn a crash
+# address into a function and source line. objcopy dates what it writes by
 # SOURCE_DATE_EPOCH, else by the clock: 0, as the linker leaves it, keeps the bytes the same.
 set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
 add_custom_command(TARGET Mirelo POST_BUILD
                    COMMAND ${objcopy} --only-keep-debug Mirelo.dll Mirelo.dll.debug
-                   COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=Mirelo.dll.debug Mirelo.dll
+                   COMMAND ${objcopy} --strip-all --add-gnu-debuglink=Mirelo.dll.debug Mirelo.dll
                    WORKING_DIRECTORY ${MIRELO_BIN_DIR} BYPRODUCTS ${MIRELO_BIN_DIR}/Mirelo.dll.debug
                    VERBATIM)
 
 # The version resource, numbered from the project version through a generated header.
 configure_file(${CMAKE_SOURCE_DIR}/resources/mirelo_version.h.in
-               ${CMAKE_BINARY_DIR}/generated/mirelo_version.h @ONLY)
+               ${MIRELO_GENERATED_DIR}/mirelo_version.h @ONLY)
 target_sources(Mirelo PRIVATE ${CMAKE_SOURCE_DIR}/resources/version.rc)
-target_include_directories(Mirelo PRIVATE ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(Mirelo PRIVATE ${MIRELO_GENERATED_DIR})
 
 # The stand-in runtime, the tests and the release archive need Debian's libraries and tools and
 # run under Wine: they are built only when cross-compiling from Linux, so that a build on

@@ -16,6 +16,7 @@
 #include "picking/crossing_box.h"
 #include "picking/ray_triangle_x4.h"
 #include "picking/ray_triangle_x8.h"
+#include "picking/segment_box.h"
 #include "plugin/cpu_features.h"
 #endif
 
@@ -75,27 +76,37 @@ NearestHit BatchedSearch(const Vec3f& start, const Vec3f& segment, const Triangl
 }
 
 #if MIRELO_SIMD
-// The terrain's early-out in both its forms: a lane said to be outside is one the scalar kernel
-// rejects, and the search that uses it keeps the sequential hit.
+// The early-out of the form (the terrain's with HorizontalEdgeTest, the limbs' with
+// SpatialEdgeTest) in both its widths: a lane it rules out is one the scalar kernel rejects
+// whatever the best, and the search that uses it keeps the sequential hit.
 void RequireEarlyOutExact(const Vec3f& start, const Vec3f& segment, const TriangleBatch* batches,
                           int filled, const Vec3f (*vertices)[3], const NearestHit& sequential,
-                          bool avx) {
+                          InsideTest form, bool avx) {
+  const bool terrain = form == InsideTest::HorizontalEdgeTest;
   const CrossingBox box = CrossingBoxOf(start, segment);
+  const SegmentBox limbBox = SegmentBoxOf(start, segment);
   for (TriangleKernel kernel : {TriangleKernel::Sse2, TriangleKernel::Avx}) {
     if (kernel == TriangleKernel::Avx && !avx) continue;
     SelectTriangleKernel(kernel);
     NearestHit search = BeginNearestHit(segment);
     for (int i = 0; i < filled; ++i) {
-      const unsigned outside = SurelyOutside(batches[i], box);
+      // The terrain has two tests, the box and the line; each claim is held to the kernel.
+      const unsigned ruledOut =
+          terrain ? SurelyOutside(batches[i], box) | SurelyOffLine(batches[i], start, segment)
+                  : FarFromSegment(batches[i], limbBox);
       for (int lane = 0; lane < batches[i].count; ++lane) {
-        if (((outside >> lane) & 1) == 0) continue;
+        if (((ruledOut >> lane) & 1) == 0) continue;
         const Vec3f* t = vertices[batches[i].number[lane]];
         TriangleHit hit;
-        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], InsideTest::HorizontalEdgeTest,
+        Require(!RayTriangleTest(start, segment, t[0], t[1], t[2], form,
                                  std::numeric_limits<float>::infinity(), &hit),
-                "the early-out called a lane outside that the kernel hits");
+                "the early-out ruled out a lane that the kernel hits");
       }
-      OfferBatchUnlessOutside(&search, batches[i], start, segment, box);
+      if (terrain) {
+        OfferBatchUnlessOutside(&search, batches[i], start, segment, box);
+      } else {
+        OfferBatchUnlessFar(&search, batches[i], start, segment, limbBox);
+      }
     }
     Require(SameBits(search, sequential), "the search with the early-out keeps another hit");
   }
@@ -213,9 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
             "the batched rule with the AVX kernel keeps another hit");
   }
   SelectTriangleKernel(TriangleKernel::Sse2);
-  if (form == InsideTest::HorizontalEdgeTest) {
-    RequireEarlyOutExact(start, segment, batches, filled, vertices, search, avx);
-  }
+  RequireEarlyOutExact(start, segment, batches, filled, vertices, search, form, avx);
 #endif
   Require(SameBits(BatchedSearch(start, segment, batches, filled, form), search),
           "the batched rule keeps another hit than the sequential one");

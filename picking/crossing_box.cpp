@@ -19,6 +19,32 @@
 //    which accepts every point of its plane: such a lane is never said to be outside.
 // The band is HitEpsilon on v for every edge (the horizontal test has no capped bands), and it is
 // the kernel's own comparison here.
+//
+// Why the line test (SurelyOffLine, for segments whose box covers much of the grid) never
+// rejects what HorizontalEdgeTest would accept. u is one unit in the last place, 2^-23, the
+// most any operation rounds by in any rounding mode; the constants below are each more than
+// the bound they stand for, so that the few roundings of the bounds themselves stay inside.
+// 1. With exact edges, the barycentric weight of h opposite edge e is -v_e(h) / |k| exactly
+//    (v_e the exact edge value with side, k the exact twice-area), and the weights sum to 1.
+//    The kernel's v differs from the exact one by its roundings and by its float edge: at most
+//    5 u |e|_1 D, D >= |h - p| (h lies in the box, so D = largest vertex magnitude + M, M the
+//    box's); |e|_1 <= |e1|_1 + |e2|_1. So a crossing the kernel accepts has every weight at
+//    least -lambda, lambda = E / |k|, E = HitEpsilon + 8 u (|e1|_1 + |e2|_1) D, and k differs
+//    from the kernel's by at most 8 u (|e1z e2x| + |e1x e2z|): kLow bounds |k| from below and
+//    is positive only when the kernel's k has the exact one's sign.
+// 2. The line's value L(x) = dx (xz - sz) - dz (xx - sx) is affine, so at such a crossing
+//    L(h) >= L_min - 2 lambda (L_max - L_min) over the three vertices (weights of at least
+//    -lambda summing to 1 put the least on the smallest value), and the mirror of it when all
+//    three are negative.
+// 3. A crossing the kernel computes is h = fl(s + fl(t d)), t in [0, 1], within u (|d| + M) of
+//    s + t d in each coordinate, where L is 0: |L(h)| <= |d|_1 u (|d|_1 + M); offLine takes 8
+//    times that. Each vertex's float L is within 4 u |d|_1 (its magnitude + M) of the exact one
+//    (valueError).
+// 4. So where (margin - valueError - offLine) kLow > 2.5 E (spread + 2 valueError), with margin
+//    the float L_min (or -L_max) and spread L_max - L_min, no crossing the kernel computes is
+//    accepted. Lanes with a vertex at or beyond kCrossingBoxLimit are not judged (nothing then
+//    overflows), nor those whose kLow is not positive (upright triangles among them); NaN fails
+//    every comparison.
 #include "picking/crossing_box.h"
 
 #include <cmath>
@@ -61,6 +87,34 @@ void OfferBatchUnlessOutside(NearestHit* search, const TriangleBatch& batch, con
                              const Vec3f& segment, const CrossingBox& box) {
   if (SurelyOutside(batch, box) == (1u << kBatchWidth) - 1) return;
   OfferBatch(search, batch, start, segment, InsideTest::HorizontalEdgeTest);
+}
+
+int OfferTileGroups(const TileScan& scan, NearestHit* search) {
+  if (SelectedTriangleKernel() == TriangleKernel::Avx) return OfferTileGroupsX8(scan, search);
+  return OfferTileGroupsOn<Float4>(scan, search);
+}
+
+unsigned TileGroupOutside(const MatrixVertex* group, const Vec3f& position, const Vec3f& start,
+                          const Vec3f& segment, GroupTest test) {
+  if (test == GroupTest::None || !CrossingBoxOf(start, segment).usable) return 0;
+  if (SelectedTriangleKernel() == TriangleKernel::Avx) {
+    return TileGroupOutsideX8(group, position, start, segment, test);
+  }
+  return TileGroupOutsideOn<Float4>(group, position, start, segment, test);
+}
+
+unsigned SurelyOffLine(const TriangleBatch& batch, const Vec3f& start, const Vec3f& segment) {
+  const CrossingBox box = CrossingBoxOf(start, segment);
+  if (!box.usable) return 0;
+  if (SelectedTriangleKernel() == TriangleKernel::Avx) {
+    return SurelyOffLineX8(batch, start, segment);
+  }
+  return BatchOffLine<Float4>(batch, box, start, segment);
+}
+
+GroupTest GroupTestFor(const CrossingBox& box, bool boxPays) {
+  if (!earlyOutUsed || !box.usable) return GroupTest::None;
+  return boxPays ? GroupTest::Box : GroupTest::Line;
 }
 
 void UseTerrainEarlyOut(bool use) { earlyOutUsed = use; }

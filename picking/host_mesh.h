@@ -1,12 +1,13 @@
 // The plug-in's view of the host records the intersections read in place: a 3D object, its
 // limbs, their meshes and the offset map that tells where a vertex format keeps its position,
-// and one vertex of a terrain matrix. Read at the host's offsets (32-bit pointers); the gaps
-// belong to the host.
+// and (matrix_vertex.h) one vertex of a terrain matrix. Read at the host's offsets (32-bit
+// pointers); the gaps belong to the host.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "picking/matrix_vertex.h"
 #include "plugin/d3dx_matrix.h"
 
 struct LimbFrame;
@@ -78,18 +79,3 @@ constexpr uint32_t kFvfPosition = 0x002;  // the only format bit the intersectio
 constexpr int32_t kTriangleList = 4;
 constexpr int32_t kTriangleStrip = 5;
 constexpr int32_t kTriangleFan = 6;
-
-// One record of a terrain matrix's vertex data: 36 bytes, of which only the first three floats
-// are read. The host keeps them relative to the matrix's position and not in x, y, z order:
-// x first, then z, then the height negated.
-struct MatrixVertex {
-  float x;
-  float z;
-  float negatedHeight;  // world y = position y - negatedHeight
-  unsigned char hostFields[24];
-};
-
-static_assert(offsetof(MatrixVertex, x) == 0, "matrix vertex layout");
-static_assert(offsetof(MatrixVertex, z) == 4, "matrix vertex layout");
-static_assert(offsetof(MatrixVertex, negatedHeight) == 8, "matrix vertex layout");
-static_assert(sizeof(MatrixVertex) == 36, "matrix vertex layout");

@@ -14,6 +14,10 @@
 #include "plugin/missing_module.h"
 #include "plugin/reserved_ids.h"
 
+#if MIRELO_SIMD
+#include "picking/segment_box.h"
+#endif
+
 namespace {
 
 // Filled by the host for every triangle; large enough for the host's whole record.
@@ -43,7 +47,20 @@ Vec3f VertexPosition(const float* vertices, uint32_t k) {
 struct Segment {
   Vec3f start;
   Vec3f vector;  // end minus start
+#if MIRELO_SIMD
+  SegmentBox box;  // where its crossings lie, for the early-out
+#endif
 };
+
+// A full batch, or the last one, to the vector kernel, unless the segment's box rules out every
+// triangle of it: on a segment much shorter than the mesh most batches are.
+void OfferLimbBatch(NearestHit* search, const TriangleBatch& batch, const Segment& segment) {
+#if MIRELO_SIMD
+  OfferBatchUnlessFar(search, batch, segment.start, segment.vector, segment.box);
+#else
+  OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
+#endif
+}
 
 struct VertexNumbers {
   uint32_t a, b, c;
@@ -76,13 +93,11 @@ void OfferTriangles(const sMesh& mesh, NumbersOf numbersOf, const Segment& segme
     }
     AddToBatch(&batch, i, a, b, c);
     if (batch.count == kBatchWidth) {
-      OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
+      OfferLimbBatch(search, batch, segment);
       batch.count = 0;
     }
   }
-  if (batch.count > 0) {
-    OfferBatch(search, batch, segment.start, segment.vector, InsideTest::SpatialEdgeTest);
-  }
+  if (batch.count > 0) OfferLimbBatch(search, batch, segment);
 }
 
 // Every triangle of the mesh in the host's order. The vertex order sets the normal's
@@ -149,7 +164,12 @@ extern "C" double __cdecl ZR_Basic3D_IntersectLimb(int object, int limb, float x
 
   const Vec3f end = IntoLimbSpace(toX, toY, toZ);
   const Vec3f start = IntoLimbSpace(x, y, z);
-  const Segment segment = {start, {end.x - start.x, end.y - start.y, end.z - start.z}};
+  Segment segment = {};
+  segment.start = start;
+  segment.vector = {end.x - start.x, end.y - start.y, end.z - start.z};
+#if MIRELO_SIMD
+  segment.box = SegmentBoxOf(segment.start, segment.vector);
+#endif
   NearestHit search = BeginNearestHit(segment.vector);
   OfferMesh(*frame->mesh, segment, &search);
 

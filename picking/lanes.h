@@ -12,8 +12,11 @@
 // - masks joined by & and |, and AndNot(m, n): the lanes of m not in n; Any(m); LaneBits(m),
 //   lane 0 in bit 0;
 // - Select(m, ifSet, otherwise); OnlyWhere(m, u), u in the lanes of m and 0 in the others, and
-//   ZeroWhere(m, u), the reverse; SelectWhereNegative(s, ifNegative, otherwise) by s < 0, either
-//   where s is 0 or NaN;
+//   ZeroWhere(m, u), the reverse; FlipWhereNegative(s, base, flip), base ^ flip bit by bit where
+//   s < 0 and base elsewhere, either where s is 0 or NaN;
+// - LoadStrided3(p, stride, &u0, &u1, &u2), lane k of each from p[k * stride] to
+//   p[k * stride + 2] (records of a fixed size, one 4-float load each), and SwapPairs(u), lanes
+//   2m and 2m + 1 exchanged.
 // - F::Double, half as many lanes of double precision (+, -, *, / and Sqrt in IEEE double, <, >
 //   and <= as SSE2's cmpltpd, cmpgtpd and cmplepd, masks joined by & and |, Select, LaneBits),
 //   and LowHalf(u) and HighHalf(u), u's first and second half of lanes as doubles, exactly, and

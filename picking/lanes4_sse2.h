@@ -59,10 +59,28 @@ inline Float4 ZeroWhere(Mask4 m, Float4 u) { return Float4(_mm_andnot_ps(m.bits,
 inline Float4 Select(Mask4 m, Float4 ifSet, Float4 otherwise) {
   return Float4(_mm_or_ps(_mm_and_ps(m.bits, ifSet.v), _mm_andnot_ps(m.bits, otherwise.v)));
 }
-// By s's sign bit, spread over its lane with an arithmetic shift.
-inline Float4 SelectWhereNegative(Float4 s, Float4 ifNegative, Float4 otherwise) {
-  const Mask4 signSet = {_mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(s.v), 31))};
-  return Select(signSet, ifNegative, otherwise);
+
+// Lanes k of u0, u1 and u2 from p[k * stride] to p[k * stride + 2], with one 4-float load a
+// lane: p[k * stride + 3] must be readable too.
+inline void LoadStrided3(const float* p, int stride, Float4* u0, Float4* u1, Float4* u2) {
+  const __m128 r0 = _mm_loadu_ps(p), r1 = _mm_loadu_ps(p + stride);
+  const __m128 r2 = _mm_loadu_ps(p + 2 * stride), r3 = _mm_loadu_ps(p + 3 * stride);
+  const __m128 low01 = _mm_unpacklo_ps(r0, r1), low23 = _mm_unpacklo_ps(r2, r3);
+  const __m128 high01 = _mm_unpackhi_ps(r0, r1), high23 = _mm_unpackhi_ps(r2, r3);
+  *u0 = Float4(_mm_movelh_ps(low01, low23));
+  *u1 = Float4(_mm_movehl_ps(low23, low01));
+  *u2 = Float4(_mm_movelh_ps(high01, high23));
+}
+// Lanes 2m and 2m + 1 exchanged.
+inline Float4 SwapPairs(Float4 u) {
+  return Float4(_mm_shuffle_ps(u.v, u.v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// base where s is not negative, base ^ flip where it is, by s's sign bit spread over its lane
+// with an arithmetic shift: with flip = u ^ w, a choice between u and w in three operations.
+inline Float4 FlipWhereNegative(Float4 s, Float4 base, Float4 flip) {
+  const __m128 signSet = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(s.v), 31));
+  return Float4(_mm_xor_ps(base.v, _mm_and_ps(signSet, flip.v)));
 }
 
 inline bool Any(Mask4 m) { return _mm_movemask_ps(m.bits) != 0; }

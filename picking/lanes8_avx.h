@@ -67,10 +67,34 @@ inline Float8 Select(Mask8 m, Float8 ifSet, Float8 otherwise) {
   return Float8(
       _mm256_or_ps(_mm256_and_ps(m.bits, ifSet.v), _mm256_andnot_ps(m.bits, otherwise.v)));
 }
-// By s < 0: AVX has no 256-bit shift to spread the sign bit, and GCC turns a blend by the sign
-// bit (vblendvps) of values broadcast from memory into a branch per lane.
-inline Float8 SelectWhereNegative(Float8 s, Float8 ifNegative, Float8 otherwise) {
-  return Select(s < Float8(_mm256_setzero_ps()), ifNegative, otherwise);
+
+// Lanes k of u0, u1 and u2 from p[k * stride] to p[k * stride + 2], with one 4-float load a
+// lane: p[k * stride + 3] must be readable too. Lanes k and k + 4 share a register until the
+// transposition, which works within each half.
+inline void LoadStrided3(const float* p, int stride, Float8* u0, Float8* u1, Float8* u2) {
+  const auto pair = [p, stride](int k) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p + k * stride)),
+                                _mm_loadu_ps(p + (k + 4) * stride), 1);
+  };
+  const __m256 r0 = pair(0), r1 = pair(1), r2 = pair(2), r3 = pair(3);
+  const __m256 low01 = _mm256_unpacklo_ps(r0, r1), low23 = _mm256_unpacklo_ps(r2, r3);
+  const __m256 high01 = _mm256_unpackhi_ps(r0, r1), high23 = _mm256_unpackhi_ps(r2, r3);
+  *u0 = Float8(_mm256_shuffle_ps(low01, low23, _MM_SHUFFLE(1, 0, 1, 0)));
+  *u1 = Float8(_mm256_shuffle_ps(low01, low23, _MM_SHUFFLE(3, 2, 3, 2)));
+  *u2 = Float8(_mm256_shuffle_ps(high01, high23, _MM_SHUFFLE(1, 0, 1, 0)));
+}
+// Lanes 2m and 2m + 1 exchanged.
+inline Float8 SwapPairs(Float8 u) {
+  return Float8(_mm256_permute_ps(u.v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// base where s is not negative, base ^ flip where it is, by s < 0: AVX has no 256-bit shift
+// to spread the sign bit, and GCC turns a blend by the sign bit (vblendvps) of values broadcast
+// from memory into a branch per lane. With flip = u ^ w, a choice between u and w in three
+// operations.
+inline Float8 FlipWhereNegative(Float8 s, Float8 base, Float8 flip) {
+  const Mask8 negative = s < Float8(_mm256_setzero_ps());
+  return Float8(_mm256_xor_ps(base.v, _mm256_and_ps(negative.bits, flip.v)));
 }
 
 inline bool Any(Mask8 m) { return _mm256_movemask_ps(m.bits) != 0; }

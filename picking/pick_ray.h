@@ -11,8 +11,9 @@ struct PickRay {
   Vec3f end;    // farPlane away from it, through the screen point
 };
 
-// The point (x, y, z, 1) as a row vector times the matrix, divided by the resulting w. There is
-// one division, by w, and no test for w = 0: such a point comes out infinite or not a number.
+// The point (x, y, z, 1) as a row vector times the matrix, then x, y and z times 1 / w, the
+// resulting w's reciprocal: one division, and no test for w = 0, where the point comes out
+// infinite or not a number.
 Vec3f TransformPoint(const Vec3f& point, D3DXMATRIX matrix);
 
 // v scaled to length 1; a vector of length 0 comes back unchanged.

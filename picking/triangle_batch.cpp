@@ -15,11 +15,12 @@ namespace {
 TriangleKernel selectedKernel = TriangleKernel::Sse2;
 
 // The vector test runs against the best at the start of the batch; the lanes that pass are then
-// taken in triangle order, each kept only when its q is no farther than the best so far (so a
-// tie still goes to the later triangle). This keeps exactly what the sequential rule keeps:
-// best only affects the final "q > best" rejection and only shrinks as hits are kept, so a lane
-// rejected against the starting best would be rejected against the later one too, and a lane
-// that passed needs only that last comparison redone with the best it would have met.
+// taken in triangle order, each kept only when its bound (its q, or for a sliver the larger q of
+// its two crossings) is no greater than the best so far, so a tie still goes to the later
+// triangle. This keeps exactly what the sequential rule keeps: best enters the test only in its
+// "bound > best" rejections, and it only shrinks as hits are kept, so a lane rejected against the
+// starting best would be rejected against the later one too, and a lane that passed has the same
+// hit whatever the best, so only that comparison is redone with the best it would have met.
 void OfferLanesTogether(NearestHit* search, const TriangleBatch& batch, const Vec3f& start,
                         const Vec3f& segment, InsideTest form) {
   BatchHits hits;

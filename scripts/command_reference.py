@@ -3,8 +3,8 @@ of commands by task (each task a bold line over a table of its commands with the
 parameter types and a one-line summary), the section of each command (its syntax block, its
 table of parameters, its labelled points "- Result:", "- Pick variables:" or "- Pick vector:"
 and "- Checks:", its "See also:" line and its examples), the page "Picking in practice", the
-fenced code blocks (a block whose fence carries a tag is an example of that kind: ```dba a
-program in the language, ```runner a scene-runner script), and the HTML made from it: the
+fenced code blocks (a block whose fence carries a tag is an example of that kind: ```dba, a
+program in the language, is the only kind), and the HTML made from it: the
 whole reference as one page, and one help page per command and one of the traps, with an
 index page beside them.
 """

@@ -1,12 +1,14 @@
 // Mirelo.dll cannot be told which kernel to run, so this part runs the plug-in's own objects,
 // linked into the benchmark with the DLL's flags and bound to the same stand-in runtime: each
-// command is timed in turns with each kernel selected (the terrain also without its early-out),
+// command is timed in turns with each kernel selected (the intersections also without their
+// early-outs),
 // and must give the same distance and polygon with all.
 #include "bench/commands/kernel_choice.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/commands/limb_bench.h"
@@ -14,6 +16,7 @@
 #include "bench/commands/surface.h"
 #include "bench/commands/terrain_bench.h"
 #include "picking/crossing_box.h"
+#include "picking/segment_box.h"
 #include "picking/triangle_batch.h"
 #include "plugin/commands.h"
 #include "plugin/cpu_features.h"
@@ -41,14 +44,16 @@ struct Variant {
   bool earlyOut;
 };
 
-// The kernels this processor runs, widest first, the scalar one last; for the terrain also the
-// widest without the early-out.
-std::vector<Variant> Variants(bool terrain) {
+// The kernels this processor runs, widest first, the scalar one last; for the intersections
+// also the widest without the early-outs.
+std::vector<Variant> Variants(bool withoutEarlyOut) {
   std::vector<Variant> variants;
   if (ProcessorHasAvx()) variants.push_back({"AVX", TriangleKernel::Avx, true});
   variants.push_back({"SSE2", TriangleKernel::Sse2, true});
   variants.push_back({"scalar", TriangleKernel::Scalar, true});
-  if (terrain) variants.push_back({variants.front().name, variants.front().kernel, false});
+  if (withoutEarlyOut) {
+    variants.push_back({variants.front().name, variants.front().kernel, false});
+  }
   return variants;
 }
 
@@ -57,8 +62,10 @@ Outcome With(const Variant& variant, Run& run) {
   const TriangleKernel atLoad = SelectedTriangleKernel();
   SelectTriangleKernel(variant.kernel);
   UseTerrainEarlyOut(variant.earlyOut);
+  UseLimbEarlyOut(variant.earlyOut);
   Outcome outcome = run();
   UseTerrainEarlyOut(true);
+  UseLimbEarlyOut(true);
   SelectTriangleKernel(atLoad);
   return outcome;
 }
@@ -71,9 +78,10 @@ struct Choice {
 };
 
 template <class Run>
-Choice MeasureChoice(Context& context, const std::string& what, int units, bool terrain, Run run) {
+Choice MeasureChoice(Context& context, const std::string& what, int units, bool withoutEarlyOut,
+                     Run run) {
   Choice choice;
-  choice.variants = Variants(terrain);
+  choice.variants = Variants(withoutEarlyOut);
   choice.units = units;
   const Outcome first = With(choice.variants.front(), run);
   std::vector<std::function<void()>> operations;
@@ -169,7 +177,7 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
     const LimbMesh mesh = MakeLimbMesh(form, kMeshTriangles);
     SetMesh(context, kLimbObject, 0, mesh);
     const Choice choice = MeasureChoice(
-        context, std::string("ZR INTERSECT LIMB, ") + NameOf(form), segments, false, [&] {
+        context, std::string("ZR INTERSECT LIMB, ") + NameOf(form), segments, true, [&] {
           return OverSegments(crossing,
                               [&](const Segment& s) { return intersectLimb(kLimbObject, s); });
         });
@@ -179,6 +187,23 @@ void BenchKernelChoice(Context& context, const HostCosts& host, double soupRefer
     AddChoiceRow(&table, "ZR INTERSECT LIMB",
                  std::string(NameOf(form)) + (mesh.repeats ? " *" : "") + ", 100 000", choice,
                  wideNs, soupReferenceNs);
+    if (form != MeshForm::DirectList) continue;
+    // Bullets, far shorter than the mesh, whose box rules most batches out; and pick rays from
+    // a camera above, whose boxes hold much of the mesh.
+    const std::pair<const char*, const std::vector<Segment>*> shortAndLong[] = {
+        {"bullets", &BulletSegments()}, {"pick rays", &PickRaySegments()}};
+    for (const auto& entry : shortAndLong) {
+      const char* kind = entry.first;
+      const std::vector<Segment>& kindSegments = *entry.second;
+      const Choice kindChoice = MeasureChoice(
+          context, std::string("ZR INTERSECT LIMB, triangle list, ") + kind,
+          int(kindSegments.size()), true, [&] {
+            return OverSegments(kindSegments,
+                                [&](const Segment& s) { return intersectLimb(kLimbObject, s); });
+          });
+      AddChoiceRow(&table, "ZR INTERSECT LIMB", std::string("triangle list, 100 000, ") + kind,
+                   kindChoice, 0.0, soupReferenceNs);
+    }
   }
   context.basic3d.removeLimbMesh(kLimbObject, 0);
 

@@ -14,6 +14,9 @@ namespace bench {
 namespace {
 
 constexpr int kPointsPerSide = 4;
+// The grids timed against the floor: the sizes games keep under their characters, all in the
+// cache, to the largest ones, which are not.
+constexpr int kFloorTiles[] = {64, 128, 256, 512, 1024, 2048};
 
 struct MatrixReader {
   uint32_t(__cdecl* positionX)(int);
@@ -63,9 +66,29 @@ struct SegmentKind {
   double goal;  // at most this many times the streaming floor
 };
 
-const SegmentKind kSegmentKinds[] = {{"feet (vertical)", FeetSegments, 2.0},
+const SegmentKind kSegmentKinds[] = {{"feet (vertical)", FeetSegments, 1.5},
                                      {"mouse-pick ray", PickRaySegments, 3.0},
                                      {"bullet", BulletSegments, 2.0}};
+constexpr double kPickGoal = 3.0;
+
+// The scalar search over the matrix's records as the command reads them, one triangle at a
+// time: what every kernel, with or without the early-out, must give bit for bit. Read in place,
+// so that the largest grids need no copy of their triangles.
+NearestHit ScalarSearchOverRecords(const LockedRecords& records, const Vec3f& position,
+                                   const Vec3f& start, const Vec3f& segment) {
+  const auto* r = static_cast<const HostMatrixVertex*>(records.records());
+  const auto world = [&](int k) {
+    return Vec3f{position.x + r[k].x, position.y - r[k].negatedHeight, position.z + r[k].z};
+  };
+  NearestHit search = BeginNearestHit(segment);
+  for (int j = 0; j < records.count() / 4; ++j) {
+    OfferTriangle(&search, 2 * j, start, segment, world(4 * j), world(4 * j + 1), world(4 * j + 2),
+                  InsideTest::HorizontalEdgeTest);
+    OfferTriangle(&search, 2 * j + 1, start, segment, world(4 * j + 2), world(4 * j + 3),
+                  world(4 * j), InsideTest::HorizontalEdgeTest);
+  }
+  return search;
+}
 
 // A terrain command's run over units (segments or screen points) against one pass of the
 // streaming floor per unit, timed in turns, as a row of the floors table: label's cells, then
@@ -75,6 +98,12 @@ struct FloorFigures {
   double floorPerUnit;
   double ratio;
 };
+
+// A goal's verdict: the ratio, and the times it comes from.
+std::string FloorVerdict(const FloorFigures& figures) {
+  return Fixed(figures.ratio, 2) + "x (" + Fixed(figures.perUnit * 1e6, 1) + " us against " +
+         Fixed(figures.floorPerUnit * 1e6, 1) + " us)";
+}
 
 template <class Operation>
 FloorFigures AgainstFloor(Context& context, const std::string& command, Operation operation,
@@ -102,11 +131,13 @@ FloorFigures AgainstFloor(Context& context, const std::string& command, Operatio
 }
 
 // "ZR INTERSECT MATRIX" on each kind of segment against the streaming floor, and its results
-// against the bare kernel's; "ZR PICK MATRIX" at the screen points against the same floor.
+// against the scalar search's; "ZR PICK MATRIX" at the screen points against the same floor.
 void BenchAgainstFloor(Context& context, IntersectMatrix intersect, PickMatrix pick, int matrix,
                        int tiles, Table* table) {
-  const BareTriangles bare = BareTrianglesOf(TerrainTriangles(context.runtime, matrix));
-  const int triangles = int(bare.triangles.size());
+  const MatrixReader reader = ReaderOf(context.runtime);
+  const Vec3f position = {FloatOf(reader.positionX(matrix)), FloatOf(reader.positionY(matrix)),
+                          FloatOf(reader.positionZ(matrix))};
+  const int triangles = 2 * tiles * tiles;
   const auto getPickPoly = context.Command<GetPickPoly>("ZR_GetPickPoly");
   const std::string scene = Count(tiles) + " x " + Count(tiles) + " tiles";
   for (const SegmentKind& kind : kSegmentKinds) {
@@ -119,7 +150,7 @@ void BenchAgainstFloor(Context& context, IntersectMatrix intersect, PickMatrix p
       const int polyNumber = getPickPoly();
       const Vec3f vector = {g.to.x - g.from.x, g.to.y - g.from.y, g.to.z - g.from.z};
       const NearestHit expected =
-          NearestHitAsCommandsDo(bare, g.from, vector, InsideTest::HorizontalEdgeTest);
+          ScalarSearchOverRecords(LockedRecords(context.runtime, matrix), position, g.from, vector);
       if (distance != double(NearestHitDistance(expected)) || polyNumber != expected.polyNumber) {
         context.WrongResult("ZR INTERSECT MATRIX on " + scene + ", " + kind.name + " " +
                             std::to_string(s));
@@ -135,24 +166,20 @@ void BenchAgainstFloor(Context& context, IntersectMatrix intersect, PickMatrix p
         },
         int(segments.size()), matrix, triangles,
         {scene, kind.name, Count(hit) + " of " + Count(long(segments.size()))}, table);
-    const bool met = figures.ratio <= kind.goal;
-    context.goals.push_back(
-        {"ZR INTERSECT MATRIX on " + scene + ", " + kind.name + ": within " + Fixed(kind.goal, 0) +
-             "x the streaming floor",
-         met,
-         Fixed(figures.ratio, 2) + "x (" + Fixed(figures.perUnit * 1e6, 0) + " us against " +
-             Fixed(figures.floorPerUnit * 1e6, 0) + " us)" +
-             (met ? ""
-                  : "; the batches that the early-out cannot skip (those whose triangles lie in "
-                    "the segment's x-z box) each cost the whole 8-wide kernel")});
+    context.goals.push_back({"ZR INTERSECT MATRIX on " + scene + ", " + kind.name + ": within " +
+                                 Fixed(kind.goal, 1) + "x the streaming floor",
+                             figures.ratio <= kind.goal, FloorVerdict(figures)});
   }
   const auto pickAt = [&](int x, int y) { return pick(kPickCamera, x, y, matrix, matrix) != 0; };
   const int points = kPointsPerSide * kPointsPerSide;
-  AgainstFloor(
+  const FloorFigures figures = AgainstFloor(
       context, "ZR PICK MATRIX", [&] { sink = sink + CountPicks(kPointsPerSide, pickAt); }, points,
       matrix, triangles,
       {scene, "ZR PICK MATRIX", Count(CountPicks(kPointsPerSide, pickAt)) + " of " + Count(points)},
       table);
+  context.goals.push_back(
+      {"ZR PICK MATRIX on " + scene + ": within " + Fixed(kPickGoal, 1) + "x the streaming floor",
+       figures.ratio <= kPickGoal, FloorVerdict(figures)});
 }
 
 }  // namespace
@@ -185,12 +212,9 @@ void MakeTerrainCamera(const Context& context) {
   context.camera.setRange(kPickCamera, 1.0f, 500.0f);
 }
 
-void MakeTerrain(const Context& context, int matrix, int tiles) {
+bool TryMakeTerrain(const Context& context, int matrix, int tiles) {
   const float width = 2.0f * kSurfaceHalfWidth;
-  if (context.matrix.make(matrix, width, width, tiles, tiles) != 1) {
-    std::fprintf(stderr, "command_bench: cannot make terrain matrix %d\n", matrix);
-    std::exit(3);
-  }
+  if (context.matrix.make(matrix, width, width, tiles, tiles) != 1) return false;
   context.matrix.position(matrix, -kSurfaceHalfWidth, 0.0f, -kSurfaceHalfWidth);
   const float step = width / float(tiles);
   for (int gz = 0; gz <= tiles; ++gz) {
@@ -200,6 +224,13 @@ void MakeTerrain(const Context& context, int matrix, int tiles) {
                                              -kSurfaceHalfWidth + step * float(gz)));
     }
   }
+  return true;
+}
+
+void MakeTerrain(const Context& context, int matrix, int tiles) {
+  if (TryMakeTerrain(context, matrix, tiles)) return;
+  std::fprintf(stderr, "command_bench: cannot make terrain matrix %d\n", matrix);
+  std::exit(3);
 }
 
 void BenchTerrain(Context& context) {
@@ -248,9 +279,12 @@ void BenchTerrain(Context& context) {
           "per record, in four independent sums), timed in turns with the command, per call or "
           "pick",
       {"tiles", "segments", "hit", "us per call", "floor us", "/ floor", "ns per triangle"});
-  for (int tiles : {256, 1024}) {
+  for (int tiles : kFloorTiles) {
     ++matrix;
-    MakeTerrain(context, matrix, tiles);
+    if (!TryMakeTerrain(context, matrix, tiles)) {
+      floors.Row({Count(tiles) + " x " + Count(tiles), "the stand-in cannot make this grid"});
+      continue;
+    }
     BenchAgainstFloor(context, intersect, pick, matrix, tiles, &floors);
     context.matrix.remove(matrix);
   }

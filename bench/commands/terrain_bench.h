@@ -1,7 +1,7 @@
 // The terrain commands' benchmarks: "ZR INTERSECT MATRIX" against the bare kernel and "ZR PICK
 // MATRIX", on terrain matrices of 32 x 32 to 256 x 256 tiles over the wavy surface; and both
-// against the streaming floor at 256 x 256 and 1024 x 1024 tiles (the latter larger than the
-// last-level cache), the intersection on the three segments a game uses.
+// against the streaming floor from 64 x 64 to 2048 x 2048 tiles (from 512 x 512 on larger than
+// the last-level cache), the intersection on the three segments a game uses.
 #pragma once
 
 #include <vector>
@@ -19,7 +19,9 @@ using PickMatrix = int(__cdecl*)(int camera, int x, int y, int matrixStart, int 
 constexpr int kPickCamera = 3;
 void MakeTerrainCamera(const Context& context);
 
-// Terrain matrix number matrix of tiles x tiles over the wavy surface's square.
+// Terrain matrix number matrix of tiles x tiles over the wavy surface's square; false when the
+// stand-in cannot hold it. MakeTerrain ends the benchmark then.
+bool TryMakeTerrain(const Context& context, int matrix, int tiles);
 void MakeTerrain(const Context& context, int matrix, int tiles);
 
 // The matrix's triangles in world space, as "ZR INTERSECT MATRIX" reads them.

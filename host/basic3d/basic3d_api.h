@@ -43,7 +43,8 @@ int __cdecl HostBasic3D_SetLimbMesh(int object, int limb, uint32_t fvf, const fl
                                     uint32_t indexCount, int primitiveType, int primitiveCount);
 void __cdecl HostBasic3D_RemoveLimbMesh(int object, int limb);
 // Ready-made meshes, centred on the limb's origin, as indexed triangle lists (position,
-// normal and one texture set).
+// normal and one texture set); a sphere of more vertices than 16-bit indices can number as a
+// plain list. A sphere has 2 to 256 rings and 3 to 256 segments.
 int __cdecl HostBasic3D_SetLimbBox(int object, int limb, float width, float height, float depth);
 int __cdecl HostBasic3D_SetLimbSphere(int object, int limb, float radius, int rings, int segments);
 int __cdecl HostBasic3D_SetLimbPlane(int object, int limb, float width, float depth);  // in x-z

@@ -2,6 +2,7 @@
 // copied as their bytes lie in memory.
 #include "host/basic3d/mesh_file.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace meshfile {
@@ -89,6 +90,14 @@ bool ReadMesh(Reader& in, uint32_t number, uint32_t& trianglesSoFar, Mesh& mesh,
   in.Take(mesh.indices, indexCount);
   in.Skip(Padding(indexCount));
   mesh.triangles = triangles;
+  // The import tool writes no such vertex; a file from elsewhere is refused alike.
+  for (uint32_t v = 0; v < vertexCount; ++v) {
+    const float* p = &mesh.vertices[size_t(v) * kFloatsPerVertex];
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+      why = "vertex " + std::to_string(v) + " of " + which + " is not a finite point";
+      return false;
+    }
+  }
   for (size_t k = 0; k < mesh.indices.size(); ++k) {
     if (mesh.indices[k] >= vertexCount) {
       why = "index " + std::to_string(k) + " of " + which + " names vertex " +

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ constexpr uint32_t kMostIndexedVertices = 65536;
 // The limits of one model: meshes (limbs) and triangles over all of them.
 constexpr uint32_t kMostMeshes = 4096;
 constexpr uint32_t kMostTriangles = 500000;
+// The most bytes a file within the limits takes: per mesh its header and up to 2 bytes of
+// padding; per triangle at most 3 vertices (an indexed mesh has fewer) and 3 indices.
+constexpr uint64_t kMostFileBytes =
+    16 + uint64_t(kMostMeshes) * (12 + 2) + uint64_t(kMostTriangles) * (3 * 32 + 3 * 2);
 
 struct Mesh {
   std::vector<float> vertices;    // kFloatsPerVertex per vertex
@@ -36,8 +41,16 @@ struct Mesh {
 // The file's bytes laid out as above.
 std::vector<uint8_t> Write(const std::vector<Mesh>& meshes);
 
+// The mesh count the file's header gives, unchecked; 0 for a file too short to give one.
+inline uint32_t DeclaredMeshes(const uint8_t* data, size_t size) {
+  uint32_t count = 0;
+  if (size >= sizeof kMagic + 8) std::memcpy(&count, data + sizeof kMagic + 4, sizeof count);
+  return count;
+}
+
 // Reads and checks a whole file: every count against the limits and the bytes there are,
-// every index below its mesh's vertex count. False with the reason when it is not such a file.
+// every index below its mesh's vertex count, every vertex's position finite. False with the reason
+// when it is not such a file.
 bool Read(const uint8_t* data, size_t size, std::vector<Mesh>& meshes, std::string& why);
 
 }  // namespace meshfile

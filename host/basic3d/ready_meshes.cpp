@@ -11,24 +11,40 @@ namespace {
 
 constexpr uint32_t kFvfPositionNormalTexture = 0x002 | 0x010 | 0x100;
 constexpr int kTriangleList = 4;
+constexpr uint32_t kFloatsPerVertex = 8;
+constexpr uint32_t kMostIndexedVertices = 65536;
 constexpr float kPi = 3.14159265358979f;
 
 struct MeshBuilder {
   std::vector<float> vertices;
-  std::vector<uint16_t> indices;
+  std::vector<uint32_t> corners;
 
   void Vertex(float x, float y, float z, float nx, float ny, float nz, float u, float v) {
     vertices.insert(vertices.end(), {x, y, z, nx, ny, nz, u, v});
   }
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
-    indices.insert(indices.end(), {uint16_t(a), uint16_t(b), uint16_t(c)});
-  }
-  uint32_t VertexCount() const { return uint32_t(vertices.size() / 8); }
+  uint32_t VertexCount() const { return uint32_t(vertices.size() / kFloatsPerVertex); }
+
+  // Triangles name their corners by 32-bit numbers here; a mesh of more vertices than 16-bit
+  // indices can number is stored as a plain list, three vertices per triangle, which the host
+  // reads in order.
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) { corners.insert(corners.end(), {a, b, c}); }
 
   int Store(int object, int limb) const {
-    return HostBasic3D_SetLimbMesh(object, limb, kFvfPositionNormalTexture, vertices.data(),
-                                   VertexCount(), indices.data(), uint32_t(indices.size()),
-                                   kTriangleList, int(indices.size() / 3));
+    const int triangles = int(corners.size() / 3);
+    if (VertexCount() <= kMostIndexedVertices) {
+      const std::vector<uint16_t> indices(corners.begin(), corners.end());
+      return HostBasic3D_SetLimbMesh(object, limb, kFvfPositionNormalTexture, vertices.data(),
+                                     VertexCount(), indices.data(), uint32_t(indices.size()),
+                                     kTriangleList, triangles);
+    }
+    std::vector<float> list;
+    list.reserve(corners.size() * kFloatsPerVertex);
+    for (uint32_t corner : corners) {
+      const float* v = &vertices[size_t(corner) * kFloatsPerVertex];
+      list.insert(list.end(), v, v + kFloatsPerVertex);
+    }
+    return HostBasic3D_SetLimbMesh(object, limb, kFvfPositionNormalTexture, list.data(),
+                                   uint32_t(corners.size()), nullptr, 0, kTriangleList, triangles);
   }
 };
 
@@ -65,11 +81,10 @@ extern "C" int __cdecl HostBasic3D_SetLimbBox(int object, int limb, float width,
 // poles give triangles without area. Each triangle winds so that its face normal points out of
 // the sphere, as the box's do. Each pole is one point on the axis, as a modeller's sphere
 // has it: the float sin(pi) is about -8.7e-8, which would spread the bottom pole into a ring of
-// slivers. 0 when there are too few rings or segments, or more vertices than 16-bit indices can
-// number.
+// slivers. 0 when there are fewer than 2 rings or 3 segments, or more than 256 of either.
 extern "C" int __cdecl HostBasic3D_SetLimbSphere(int object, int limb, float radius, int rings,
                                                  int segments) {
-  if (rings < 2 || segments < 3 || (rings + 1) * (segments + 1) > 65536) return 0;
+  if (rings < 2 || segments < 3 || rings > 256 || segments > 256) return 0;
   MeshBuilder mesh;
   for (int r = 0; r <= rings; ++r) {
     const float phi = kPi * float(r) / float(rings);

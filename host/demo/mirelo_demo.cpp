@@ -10,7 +10,9 @@
 
 #include "host/demo/pick_map.h"
 #include "host/demo/pick_map_output.h"
-#include "host/runner/script_runner.h"
+#include "host/language/program_runner.h"
+#include "host/runner/plugin_scene.h"
+#include "host/runner/source_file.h"
 
 namespace {
 
@@ -58,17 +60,23 @@ int main(int argc, char** argv) {
   if (scene.empty()) return Fail(1, std::string("no scene\n") + kUsage);
 
   std::string text;
-  runner::ScriptError error;
-  if (!runner::ReadScript(scene, text, error)) return Fail(2, runner::Describe(error));
+  std::string unread;
+  if (!runner::ReadSourceFile(scene, text, unread)) {
+    return Fail(2, scene + ": error: cannot read the script: " + unread);
+  }
 
   host::Runtime runtime;
   if (runtime.plugin() == nullptr || !runtime.error().empty()) {
     return Fail(3, "cannot load the plug-in: " + runtime.error());
   }
-  runner::ScriptRunner runner(runtime);
+  runner::PluginScene runner(runtime);
   std::string why;
   if (!runner.Load(why)) return Fail(3, "cannot use the plug-in: " + why);
-  if (!runner.Run(scene, text, error)) return Fail(2, runner::Describe(error));
+  language::ProgramOptions script;
+  script.scales = language::Scales::kFactors;
+  script.dialect = language::Dialect::kScript;
+  std::string message;
+  if (!language::RunProgram(runner, scene, text, script, nullptr, message)) return Fail(2, message);
 
   const host::CameraScene cameras = host::CameraSceneOf(runtime);
   if (camera < 0) camera = cameras.current();

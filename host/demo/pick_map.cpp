@@ -1,4 +1,5 @@
-// Picking the pick map: one "ZR PICK LIMB" per object and one "ZR PICK MATRIX" per pixel.
+// Picking the pick map: at every pixel one "ZR PICK LIMB" per object and one "ZR PICK MATRIX"
+// over all the matrices.
 // A limb pick's distance is in the limb's space, so it is turned into world units before the
 // hits of different objects are compared.
 #include "host/demo/pick_map.h"
@@ -17,7 +18,7 @@ namespace demo {
 namespace {
 
 // Runs one pick command, adding its time to seconds and one to picks; returns its result.
-int TimedPick(const runner::ScriptRunner& runner, const runner::CommandRow& row,
+int TimedPick(const runner::PluginScene& runner, const runner::CommandRow& row,
               const uint32_t* slots, double& seconds, long& picks) {
   LARGE_INTEGER start, end, frequency;
   QueryPerformanceCounter(&start);
@@ -44,7 +45,7 @@ bool Need(const runner::CommandRow* row, const char* words, std::string& why) {
 
 }  // namespace
 
-bool MakePickMap(runner::ScriptRunner& runner, int camera, int width, int height, PickMap& map,
+bool MakePickMap(runner::PluginScene& runner, int camera, int width, int height, PickMap& map,
                  std::string& why) {
   const runner::SceneRecord& scene = runner.scene();
   const Commands commands = {runner.FindCommand("ZR PICK LIMB", "LLLLLL"),

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 
 namespace demo {
 
@@ -48,7 +48,7 @@ struct PickMap {
 
 // Picks the screen points (x, y), 0 <= x < width, 0 <= y < height, of the camera over the
 // scene the runner built; false with the reason when a command it needs is missing.
-bool MakePickMap(runner::ScriptRunner& runner, int camera, int width, int height, PickMap& map,
+bool MakePickMap(runner::PluginScene& runner, int camera, int width, int height, PickMap& map,
                  std::string& why);
 
 }  // namespace demo

@@ -171,7 +171,10 @@ bool CheckFile(const std::string& path, std::string& why) {
     return false;
   }
   if (!S_ISREG(status.st_mode)) {
-    why = "not a file";
+    why = S_ISDIR(status.st_mode)                              ? "a folder, not a file"
+          : S_ISFIFO(status.st_mode)                           ? "a pipe, not a file"
+          : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device, not a file"
+                                                               : "not a file";
     return false;
   }
   if (static_cast<unsigned long long>(status.st_size) > kMostFileBytes) {

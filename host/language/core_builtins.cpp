@@ -109,7 +109,8 @@ void AddCoreBuiltins(Vocabulary& v, Session& session) {
   Function(v, "WRAPVALUE", {1}, [](const Call& c) {
     const double a = std::fmod(static_cast<double>(c.Float(0)), 360.0);
     const float wrapped = static_cast<float>(a < 0.0 ? a + 360.0 : a);
-    return Value::Float(wrapped >= 360.0f ? 0.0f : wrapped);
+    // A tiny negative angle rounds up to 360, and a whole turn back leaves -0: both are 0.
+    return Value::Float(wrapped >= 360.0f || wrapped == 0.0f ? 0.0f : wrapped);
   });
   // current + (destination - current) / speed; a speed below 1 counts as 1.
   Function(v, "CURVEVALUE", {3}, [](const Call& c) {

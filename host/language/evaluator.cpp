@@ -135,47 +135,17 @@ Evaluator::Flow Evaluator::RunStatement(const Statement& s) {
     case Statement::Kind::kFunction:
       CallFunction(s.name, s.values, s.place, false);
       return Flow::kNext;
-    case Statement::Kind::kPrint: {
-      std::string line;
-      for (const ExpressionPtr& value : s.values) {
-        const Value printed = Evaluate(*value);
-        if (printed.type == Type::kRecord) {
-          Fail(value->place,
-               "type mismatch: PRINT takes numbers and strings, not " + TypeNameOf(printed));
-        }
-        line += Format(printed);
-      }
-      session_.output().Print(s.place, line);
+    case Statement::Kind::kPrint:
+      Print(s);
       return Flow::kNext;
-    }
     case Statement::Kind::kIf:
-      return RunBlock(Truth(Evaluate(*s.values[0]), s.values[0]->place) ? s.body : s.otherwise);
+      return RunIf(s);
     case Statement::Kind::kFor:
       return RunFor(s);
     case Statement::Kind::kDo:
-      for (;;) {
-        session_.Step(s.place);
-        const Flow flow = RunBlock(s.body);
-        if (flow == Flow::kExit) return Flow::kNext;
-        if (flow != Flow::kNext) return flow;
-      }
     case Statement::Kind::kWhile:
-      while (Truth(Evaluate(*s.values[0]), s.values[0]->place)) {
-        session_.Step(s.place);
-        const Flow flow = RunBlock(s.body);
-        if (flow == Flow::kExit) break;
-        if (flow != Flow::kNext) return flow;
-      }
-      return Flow::kNext;
     case Statement::Kind::kRepeat:
-      for (;;) {
-        session_.Step(s.place);
-        const Flow flow = RunBlock(s.body);
-        if (flow == Flow::kExit) break;
-        if (flow != Flow::kNext) return flow;
-        if (Truth(Evaluate(*s.values[0]), s.values[0]->place)) break;
-      }
-      return Flow::kNext;
+      return RunLoop(s);
     case Statement::Kind::kExit:
       return Flow::kExit;
     case Statement::Kind::kGosub:
@@ -223,6 +193,44 @@ Evaluator::Flow Evaluator::RunFor(const Statement& s) {
       after.real += step.real;
     }
   }
+}
+
+void Evaluator::Print(const Statement& s) {
+  std::string line;
+  for (const ExpressionPtr& value : s.values) {
+    const Value printed = Evaluate(*value);
+    if (printed.type == Type::kRecord) {
+      Fail(value->place,
+           "type mismatch: PRINT takes numbers and strings, not " + TypeNameOf(printed));
+    }
+    line += Format(printed);
+  }
+  session_.output().Print(s.place, line);
+}
+
+// DO ... LOOP; WHILE, its condition tested before each pass; REPEAT, its UNTIL after each.
+Evaluator::Flow Evaluator::RunLoop(const Statement& s) {
+  for (;;) {
+    if (s.kind == Statement::Kind::kWhile && !Truth(Evaluate(*s.values[0]), s.values[0]->place)) {
+      return Flow::kNext;
+    }
+    session_.Step(s.place);
+    const Flow flow = RunBlock(s.body);
+    if (flow == Flow::kExit) return Flow::kNext;
+    if (flow != Flow::kNext) return flow;
+    if (s.kind == Statement::Kind::kRepeat && Truth(Evaluate(*s.values[0]), s.values[0]->place)) {
+      return Flow::kNext;
+    }
+  }
+}
+
+// The first arm whose condition holds (IF's, then each ELSEIF's in order), else ELSE's.
+Evaluator::Flow Evaluator::RunIf(const Statement& s) {
+  if (Truth(Evaluate(*s.values[0]), s.values[0]->place)) return RunBlock(s.body);
+  for (const Case& arm : s.cases) {
+    if (Truth(Evaluate(*arm.values[0]), arm.values[0]->place)) return RunBlock(arm.body);
+  }
+  return RunBlock(s.otherwise);
 }
 
 Evaluator::Flow Evaluator::RunGosub(const Statement& s) {
@@ -373,7 +381,10 @@ Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, co
       Fail(place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) + " " +
                       TypeName(b.type));
     }
-    if (op == Operator::kAdd) return Value::String(a.text + b.text);
+    if (op == Operator::kAdd) {
+      session_.MakeString(place, a.text.size() + b.text.size());
+      return Value::String(a.text + b.text);
+    }
     if (IsComparison(op)) return Value::Integer(Compare(op, a.text, b.text) ? 1 : 0);
     Fail(place, "type mismatch: strings do not take " + OperatorText(op));
   }

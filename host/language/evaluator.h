@@ -4,6 +4,10 @@
 // and a name declared GLOBAL is shared by all. Arrays are global. Runtime errors (a type mismatch,
 // a division by zero, a RETURN without GOSUB) throw LanguageError at the place of the expression or
 // statement.
+//
+// Within one function call the evaluator recurses as deep as the tree nests, which the parser
+// holds to kDeepestNesting levels (syntax_tree.h); across calls, it counts the function calls
+// and GOSUBs running and checks the stack left before each one.
 #pragma once
 
 #include <map>
@@ -34,6 +38,9 @@ class Evaluator {
 
   Flow RunBlock(const Block& block, size_t from = 0);
   Flow RunStatement(const Statement& statement);
+  Flow RunIf(const Statement& statement);
+  Flow RunLoop(const Statement& statement);
+  void Print(const Statement& statement);
   Flow RunFor(const Statement& statement);
   Flow RunGosub(const Statement& statement);
   Value Evaluate(const Expression& expression);

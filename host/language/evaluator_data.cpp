@@ -65,6 +65,7 @@ void Evaluator::Dim(const Statement& s) {
     }
     array.sizes.push_back(n);
   }
+  session_.Work(s.place, count);
   array.elements.assign(static_cast<size_t>(count), Value::Initial(s.type));
   const auto old = arrays_.find(s.name);
   if (old != arrays_.end()) {

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "host/common/excerpt.h"
+
 namespace language {
 namespace {
 
@@ -17,7 +19,7 @@ std::string Upper(std::string text) {
 
 class Lexer {
  public:
-  explicit Lexer(const std::string& text) : text_(text) {
+  Lexer(const std::string& text, Dialect dialect) : text_(text), dialect_(dialect) {
     if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) i_ = lineStart_ = 3;
   }
 
@@ -27,11 +29,15 @@ class Lexer {
       if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
         Advance(1);
       } else if (c == '\n') {
-        Push(TokenKind::kEndOfLine, "\n", Here());
+        // One token for a run of line ends: blank lines end no more statements, and a text of
+        // millions of them stays small.
+        if (!tokens_.empty() && tokens_.back().kind != TokenKind::kEndOfLine) {
+          Push(TokenKind::kEndOfLine, "\n", Here());
+        }
         Advance(1);
         ++line_;
         lineStart_ = i_;
-      } else if (c == '`') {
+      } else if (c == '`' || text_.compare(i_, 2, "//") == 0) {
         SkipToEndOfLine();
       } else if (c == '"') {
         String();
@@ -50,8 +56,8 @@ class Lexer {
  private:
   Place Here() const { return Place{line_, static_cast<int>(i_ - lineStart_) + 1}; }
   void Advance(size_t n) { i_ += n; }
-  void Push(TokenKind kind, std::string text, Place place) {
-    tokens_.push_back(Token{kind, std::move(text), place});
+  void Push(TokenKind kind, std::string text, Place place, std::string written = "") {
+    tokens_.push_back(Token{kind, std::move(text), place, std::move(written)});
   }
   bool AtStatementStart() const {
     if (tokens_.empty()) return true;
@@ -68,7 +74,7 @@ class Lexer {
     size_t end = i_ + 1;
     while (end < text_.size() && text_[end] != '"' && text_[end] != '\n') ++end;
     if (end == text_.size() || text_[end] != '"') {
-      Push(TokenKind::kError, "a string without its closing \"", start);
+      Push(TokenKind::kError, "a string without its closing quote", start);
       i_ = end;
       return;
     }
@@ -84,7 +90,7 @@ class Lexer {
     const bool fraction = end < text_.size() && text_[end] == '.';
     if (!fraction && end < text_.size() && IsLetter(text_[end]) && !IsExponent(end)) {
       while (end < text_.size() && IsWordChar(text_[end])) ++end;
-      Push(TokenKind::kWord, Upper(text_.substr(i_, end - i_)), start);
+      Push(TokenKind::kWord, Upper(text_.substr(i_, end - i_)), start, text_.substr(i_, end - i_));
       i_ = end;
       return;
     }
@@ -100,7 +106,8 @@ class Lexer {
     if (end < text_.size() && (IsWordChar(text_[end]) || text_[end] == '.')) {
       size_t bad = end;
       while (bad < text_.size() && (IsWordChar(text_[bad]) || text_[bad] == '.')) ++bad;
-      Push(TokenKind::kError, "bad number \"" + text_.substr(i_, bad - i_) + "\"", start);
+      Push(TokenKind::kError, "bad number \"" + host::Excerpt(text_.substr(i_, bad - i_)) + "\"",
+           start);
       i_ = bad;
       return;
     }
@@ -121,7 +128,8 @@ class Lexer {
     size_t end = i_ + 1;
     while (end < text_.size() && IsWordChar(text_[end])) ++end;
     if (text_[i_] != '#' && end < text_.size() && (text_[end] == '#' || text_[end] == '$')) ++end;
-    const std::string word = Upper(text_.substr(i_, end - i_));
+    const std::string written = text_.substr(i_, end - i_);
+    const std::string word = Upper(written);
     const bool statementStart = AtStatementStart();
     i_ = end;
     if (statementStart && word == "REM") {
@@ -129,22 +137,29 @@ class Lexer {
     } else if (statementStart && word == "REMSTART") {
       SkipBlockComment(start);
     } else {
-      Push(TokenKind::kWord, word, start);
+      Push(TokenKind::kWord, word, start, written);
     }
   }
 
-  // Past the next word REMEND, counting the lines on the way.
+  // Whether only blanks stand before position k on its line.
+  bool FirstOnItsLine(size_t k) const {
+    while (k > 0 && (text_[k - 1] == ' ' || text_[k - 1] == '\t')) --k;
+    return k == 0 || text_[k - 1] == '\n' || (k == 3 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0);
+  }
+
+  // Past the next line whose first word is REMEND, counting the lines on the way.
   void SkipBlockComment(const Place& start) {
     while (i_ < text_.size()) {
       if (text_[i_] == '\n') {
         Advance(1);
         ++line_;
         lineStart_ = i_;
-      } else if (IsLetter(text_[i_]) && (i_ == 0 || !IsWordChar(text_[i_ - 1]))) {
+      } else if (IsLetter(text_[i_]) && FirstOnItsLine(i_)) {
         size_t end = i_;
         while (end < text_.size() && IsWordChar(text_[end])) ++end;
         const bool remend = Upper(text_.substr(i_, end - i_)) == "REMEND";
         i_ = end;
+        if (remend && dialect_ == Dialect::kScript) SkipToEndOfLine();
         if (remend) return;
       } else {
         Advance(1);
@@ -172,6 +187,7 @@ class Lexer {
   }
 
   const std::string& text_;
+  const Dialect dialect_;
   size_t i_ = 0;
   size_t lineStart_ = 0;
   int line_ = 1;
@@ -180,6 +196,8 @@ class Lexer {
 
 }  // namespace
 
-std::vector<Token> Lex(const std::string& text) { return Lexer(text).Run(); }
+std::vector<Token> Lex(const std::string& text, Dialect dialect) {
+  return Lexer(text, dialect).Run();
+}
 
 }  // namespace language

@@ -1,40 +1,22 @@
 // Calling the plug-in's rows from a program. When the command words have several rows, the
-// number of arguments chooses, then the most arguments whose type is the parameter's own (an
-// integer for L, a float for F); a remaining tie goes to the row listed first. Arguments are
-// converted to the parameter's type as an assignment converts them.
+// arguments choose as they choose among any forms (form_choice.h): the number of arguments,
+// then the most arguments whose type is the parameter's own; a remaining tie goes to the row
+// listed first. Arguments are converted to the parameter's type as an assignment converts them.
 #include "host/language/plugin_builtins.h"
 
 #include <cstring>
 #include <map>
 
+#include "host/language/form_choice.h"
+
 namespace language {
 namespace {
 
-const runner::CommandRow& ChooseRow(const std::vector<const runner::CommandRow*>& rows,
-                                    const Call& c) {
-  const runner::CommandRow* chosen = nullptr;
-  size_t chosenExact = 0;
-  for (const runner::CommandRow* row : rows) {
-    if (row->parameters.size() != c.count()) continue;
-    size_t exact = 0;
-    for (size_t k = 0; k < c.count(); ++k) {
-      const Type type = c.arguments[k].type;
-      if ((row->parameters[k] == 'L' && type == Type::kInteger) ||
-          (row->parameters[k] == 'F' && type == Type::kFloat)) {
-        ++exact;
-      }
-    }
-    if (chosen == nullptr || exact > chosenExact) {
-      chosen = row;
-      chosenExact = exact;
-    }
-  }
-  return *chosen;  // the parser let through only counts that some row takes
-}
-
-Value CallRow(runner::ScriptRunner& runner, const std::string& file,
+Value CallRow(runner::PluginScene& runner, const std::string& file,
               const std::vector<const runner::CommandRow*>& rows, const Call& c) {
-  const runner::CommandRow& row = ChooseRow(rows, c);
+  std::vector<std::string> forms;
+  for (const runner::CommandRow* row : rows) forms.push_back(row->parameters);
+  const runner::CommandRow& row = *rows[ChooseForm(c, forms)];
   uint32_t slots[runner::kMaxSlots] = {};
   for (size_t k = 0; k < row.parameters.size(); ++k) {
     if (row.parameters[k] == 'L') {
@@ -52,7 +34,7 @@ Value CallRow(runner::ScriptRunner& runner, const std::string& file,
 
 }  // namespace
 
-void AddPluginBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner,
+void AddPluginBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner,
                        const std::string& file) {
   std::map<std::string, std::vector<const runner::CommandRow*>> byWords;
   std::vector<std::string> order;
@@ -68,7 +50,7 @@ void AddPluginBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner,
       builtin.counts.push_back(static_cast<int>(row->parameters.size()));
       builtin.hasResult = builtin.hasResult || row->result != 0;
     }
-    runner::ScriptRunner* r = &runner;
+    runner::PluginScene* r = &runner;
     builtin.run = [r, file, rows](const Call& c) { return CallRow(*r, file, rows, c); };
     vocabulary.Add(std::move(builtin));
   }

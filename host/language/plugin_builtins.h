@@ -6,12 +6,12 @@
 #include <string>
 
 #include "host/language/vocabulary.h"
-#include "host/runner/script_runner.h"
+#include "host/runner/plugin_scene.h"
 
 namespace language {
 
 // Adds a builtin for each of the plug-in's commands; calls are traced as lines of `file`.
-void AddPluginBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner,
+void AddPluginBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner,
                        const std::string& file);
 
 }  // namespace language

@@ -1,7 +1,6 @@
-// Scene commands of the language on the runner's scene statements. Where the language and the
-// scripts differ, the mapping says so: scales are percentages here and factors there; a ready-
-// made object is an empty object with one limb; a camera number may be left out for the
-// current camera.
+// Scene commands of the language on the runner's scene statements, where they are more than
+// the statement of their words: scales in percent, a ready-made object as an empty object with
+// one limb, a camera number that may be left out for the current camera, and the queries.
 #include "host/language/scene_builtins.h"
 
 #include <cmath>
@@ -25,7 +24,7 @@ struct Shape {
 };
 
 struct Context {
-  runner::ScriptRunner& runner;
+  runner::PluginScene& runner;
   host::CameraScene camera;
   host::Basic3DScene basic3d;
   std::map<int, Shape> objectShapes;
@@ -37,31 +36,9 @@ struct Context {
 // The arguments of one scene statement, with their parameter letters.
 class Form {
  public:
-  Form& Int(int32_t value) {
-    runner::Argument a;
-    a.integer = a.fitsInt = a.fitsFloat = true;
-    a.intValue = value;
-    a.floatValue = static_cast<float>(value);
-    arguments_.push_back(a);
-    letters_ += 'L';
-    return *this;
-  }
-  Form& Float(float value) {
-    runner::Argument a;
-    a.fitsFloat = true;
-    a.floatValue = value;
-    arguments_.push_back(a);
-    letters_ += 'F';
-    return *this;
-  }
-  Form& String(const std::string& value) {
-    runner::Argument a;
-    a.isString = true;
-    a.text = value;
-    arguments_.push_back(a);
-    letters_ += 'S';
-    return *this;
-  }
+  Form& Int(int32_t value) { return Add(runner::IntegerArgument(value), 'L'); }
+  Form& Float(float value) { return Add(runner::FloatArgument(value, FormatFloat(value)), 'F'); }
+  Form& String(const std::string& value) { return Add(runner::StringArgument(value), 'S'); }
   Form& Floats(const float* xyz) { return Float(xyz[0]).Float(xyz[1]).Float(xyz[2]); }
   // Runs the statement; a refusal is the program's error at the call.
   void Run(Context& s, const Call& c, const char* words) const {
@@ -70,13 +47,21 @@ class Form {
   }
 
  private:
+  Form& Add(const runner::Argument& argument, char letter) {
+    arguments_.push_back(argument);
+    letters_ += letter;
+    return *this;
+  }
+
   std::vector<runner::Argument> arguments_;
   std::string letters_;
 };
 
 class Adder {
  public:
-  Adder(Vocabulary& v, std::shared_ptr<Context> s) : v_(v), s_(std::move(s)) {}
+  Adder(Vocabulary& v, std::shared_ptr<Context> s, Scales scales)
+      : v_(v), s_(std::move(s)), scales_(scales) {}
+  Scales scales() const { return scales_; }
   void Statement(const char* name, std::vector<int> counts,
                  std::function<void(Context&, const Call&)> run) {
     auto s = s_;
@@ -100,6 +85,7 @@ class Adder {
  private:
   Vocabulary& v_;
   std::shared_ptr<Context> s_;
+  Scales scales_;
 };
 
 // The camera a call names: its first argument when it has `withCamera` of them, else the
@@ -111,11 +97,23 @@ int CameraOf(Context& s, const Call& c, size_t withCamera, size_t& first) {
   return s.camera.current();
 }
 
-// POSITION CAMERA, ROTATE CAMERA, POINT CAMERA: [camera,] x, y, z.
-void CameraXyz(Context& s, const Call& c, const char* words) {
-  size_t k = 0;
-  const int camera = CameraOf(s, c, 4, k);
-  Form().Int(camera).Float(c.Float(k)).Float(c.Float(k + 1)).Float(c.Float(k + 2)).Run(s, c, words);
+// A camera statement whose camera may be left out for the current one: [camera,] then an
+// argument a letter of `letters`, L an integer, F a float.
+void CameraStatement(Adder& a, const char* words, const std::string& letters) {
+  const int count = static_cast<int>(letters.size());
+  a.Statement(words, {count, count + 1}, [words, letters](Context& s, const Call& c) {
+    size_t k = 0;
+    Form form;
+    form.Int(CameraOf(s, c, letters.size() + 1, k));
+    for (const char letter : letters) {
+      if (letter == 'L') {
+        form.Int(c.Int(k++));
+      } else {
+        form.Float(c.Float(k++));
+      }
+    }
+    form.Run(s, c, words);
+  });
 }
 
 const HostCameraData& CameraRecord(Context& s, const Call& c) {
@@ -164,8 +162,9 @@ void MakeShapedObject(Context& s, const Call& c, const Shape& shape) {
 
 float Percent(const Call& c, size_t k) { return c.Float(k) / 100.0f; }
 
-// A statement that runs the script statement of the same words on its arguments as they are,
-// one letter a parameter: L an integer, F a float, P a percentage the script takes as a factor.
+// A statement that runs the scene statement of the same words, one letter a parameter: L an
+// integer, F a float, P a percentage, which the scene statement takes as a factor. (Statements
+// whose arguments pass as they are need no mapping: stand_in_statements.h adds them.)
 void PassThrough(Adder& a, const char* words, const std::string& letters) {
   a.Statement(words, {int(letters.size())}, [words, letters](Context& s, const Call& c) {
     Form form;
@@ -179,8 +178,11 @@ void PassThrough(Adder& a, const char* words, const std::string& letters) {
 }
 
 void AddDisplayAndCameras(Adder& a) {
-  a.Statement("SET DISPLAY MODE", {3}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Int(c.Int(1)).Int(c.Int(2)).Run(s, c, "SET DISPLAY MODE");
+  // Width, height [, depth]; the depth is not kept.
+  a.Statement("SET DISPLAY MODE", {2, 3}, [](Context& s, const Call& c) {
+    Form form;
+    for (size_t k = 0; k < c.count(); ++k) form.Int(c.Int(k));
+    form.Run(s, c, "SET DISPLAY MODE");
     s.displayWidth = c.Int(0);
     s.displayHeight = c.Int(1);
   });
@@ -191,42 +193,13 @@ void AddDisplayAndCameras(Adder& a) {
   // The stand-in's cameras never move by themselves.
   a.Statement("AUTOCAM OFF", {0}, [](Context&, const Call&) {});
   a.Statement("AUTOCAM ON", {0}, [](Context&, const Call&) {});
-  PassThrough(a, "MAKE CAMERA", "L");
-  PassThrough(a, "DELETE CAMERA", "L");
-  PassThrough(a, "SET CURRENT CAMERA", "L");
-  a.Statement("POSITION CAMERA", {3, 4},
-              [](Context& s, const Call& c) { CameraXyz(s, c, "POSITION CAMERA"); });
-  a.Statement("ROTATE CAMERA", {3, 4},
-              [](Context& s, const Call& c) { CameraXyz(s, c, "ROTATE CAMERA"); });
-  a.Statement("POINT CAMERA", {3, 4},
-              [](Context& s, const Call& c) { CameraXyz(s, c, "POINT CAMERA"); });
-  a.Statement("SET CAMERA RANGE", {2, 3}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 3, k);
-    Form().Int(camera).Float(c.Float(k)).Float(c.Float(k + 1)).Run(s, c, "SET CAMERA RANGE");
-  });
-  a.Statement("SET CAMERA FOV", {1, 2}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 2, k);
-    Form().Int(camera).Float(c.Float(k)).Run(s, c, "SET CAMERA FOV");
-  });
-  a.Statement("SET CAMERA ASPECT", {1, 2}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 2, k);
-    Form().Int(camera).Float(c.Float(k)).Run(s, c, "SET CAMERA ASPECT");
-  });
-  // [camera,] left, top, right, bottom
-  a.Statement("SET CAMERA VIEW", {4, 5}, [](Context& s, const Call& c) {
-    size_t k = 0;
-    const int camera = CameraOf(s, c, 5, k);
-    Form()
-        .Int(camera)
-        .Int(c.Int(k))
-        .Int(c.Int(k + 1))
-        .Int(c.Int(k + 2))
-        .Int(c.Int(k + 3))
-        .Run(s, c, "SET CAMERA VIEW");
-  });
+  CameraStatement(a, "POSITION CAMERA", "FFF");
+  CameraStatement(a, "ROTATE CAMERA", "FFF");
+  CameraStatement(a, "POINT CAMERA", "FFF");
+  CameraStatement(a, "SET CAMERA RANGE", "FF");
+  CameraStatement(a, "SET CAMERA FOV", "F");
+  CameraStatement(a, "SET CAMERA ASPECT", "F");
+  CameraStatement(a, "SET CAMERA VIEW", "LLLL");  // left, top, right, bottom
   a.Function("CAMERA POSITION X", {0, 1},
              [](Context& s, const Call& c) { return Value::Float(CameraRecord(s, c).posX); });
   a.Function("CAMERA POSITION Y", {0, 1},
@@ -268,9 +241,7 @@ void AddObjects(Adder& a) {
     Form().Int(c.Int(0)).Run(s, c, "DELETE OBJECT");
     s.objectShapes.erase(c.Int(0));
   });
-  PassThrough(a, "POSITION OBJECT", "LFFF");
-  PassThrough(a, "ROTATE OBJECT", "LFFF");
-  PassThrough(a, "SCALE OBJECT", "LPPP");
+  if (a.scales() == Scales::kPercent) PassThrough(a, "SCALE OBJECT", "LPPP");
   a.Function("OBJECT POSITION X", {1}, [](Context& s, const Call& c) {
     return Value::Float(ObjectRecord(s, c, c.Int(0)).position[0]);
   });
@@ -313,17 +284,11 @@ void AddLimbs(Adder& a) {
     }
     AddShapedLimb(s, c, object, mesh->second);
   });
-  PassThrough(a, "OFFSET LIMB", "LLFFF");
-  PassThrough(a, "ROTATE LIMB", "LLFFF");
-  PassThrough(a, "SCALE LIMB", "LLPPP");
+  if (a.scales() == Scales::kPercent) PassThrough(a, "SCALE LIMB", "LLPPP");
 }
 
 void AddMatrices(Adder& a) {
   // Matrix, width, depth, x segments, z segments.
-  PassThrough(a, "MAKE MATRIX", "LFFLL");
-  PassThrough(a, "DELETE MATRIX", "L");
-  PassThrough(a, "POSITION MATRIX", "LFFF");
-  PassThrough(a, "SET MATRIX HEIGHT", "LLLF");
   // The stand-in's matrix has no picture to rebuild; only that it exists is checked.
   a.Statement("UPDATE MATRIX", {1}, [](Context& s, const Call& c) {
     for (const runner::SceneMatrix& m : s.runner.scene().matrices) {
@@ -338,13 +303,10 @@ void AddValues(Adder& a) {
     Form().Int(c.Int(0)).Run(s, c, "MAKE VECTOR3");
     return Value::Integer(1);
   });
-  PassThrough(a, "SET VECTOR3", "LFFF");
   a.Function("MAKE MATRIX4", {1}, [](Context& s, const Call& c) {
     Form().Int(c.Int(0)).Run(s, c, "MAKE MATRIX4");
     return Value::Integer(1);
   });
-  PassThrough(a, "SET IDENTITY MATRIX4", "L");
-  PassThrough(a, "PROJECTION MATRIX4", "L");
   a.Function("GET PICK VECTOR X", {0}, [](Context& s, const Call&) {
     return Value::Float(s.runner.runtime().pickResult().x);
   });
@@ -470,7 +432,7 @@ void AddCameraState(Adder& a) {
 
 }  // namespace
 
-void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
+void AddSceneBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner, Scales scales) {
   auto context = std::shared_ptr<Context>(new Context{runner,
                                                       host::CameraSceneOf(runner.runtime()),
                                                       host::Basic3DSceneOf(runner.runtime()),
@@ -478,7 +440,7 @@ void AddSceneBuiltins(Vocabulary& vocabulary, runner::ScriptRunner& runner) {
                                                       {},
                                                       640,
                                                       480});
-  Adder adder(vocabulary, context);
+  Adder adder(vocabulary, context, scales);
   AddDisplayAndCameras(adder);
   AddObjects(adder);
   AddLimbs(adder);

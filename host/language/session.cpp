@@ -78,10 +78,28 @@ void Session::EndFrame(const Place& place) {
 }
 
 void Session::Step(const Place& place) {
+  place_ = place;
+  Work(place, 1);
   if (++steps_ > kMostStepsPerFrame) {
     Fail(place, "frame " + std::to_string(frame_) + " ran " + std::to_string(kMostStepsPerFrame) +
                     " statements without a SYNC");
   }
+}
+
+void Session::Work(const Place& place, long long units) {
+  work_ += units;
+  if (work_ > mostWork_) {
+    throw BoundPassed{place, "the run passed its bound of " + std::to_string(mostWork_) +
+                                 " units of work (--max-work raises it)"};
+  }
+}
+
+void Session::MakeString(const Place& place, size_t bytes) {
+  if (bytes > kMostStringBytes) {
+    throw BoundPassed{place, "a string would hold " + std::to_string(bytes) + " bytes, more than " +
+                                 std::to_string(kMostStringBytes)};
+  }
+  Work(place, static_cast<long long>(bytes / 64));
 }
 
 bool ReadMouseFile(const std::string& text, std::vector<MouseState>& mouse, std::string& why) {

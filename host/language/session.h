@@ -4,6 +4,7 @@
 // frame limit ends a program that loops forever, as if its user had closed it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +28,22 @@ class Output {
   virtual void FrameEnded(const Place& place, int frame) = 0;
 };
 
-// Thrown when the program ends normally before its last statement: at the frame limit.
+// Thrown when the program ends normally before its last statement: at the frame limit, and at
+// an END inside a function, which ends the whole program.
 struct ProgramEnd {};
+
+// A run's bounds. Work: each statement run counts one unit, each array element a DIM makes
+// one, and each 64 bytes of a string that + makes one (a copy of a large string costs about what
+// a statement does per 64 bytes); the default allows about a minute of the runner's work under
+// Wine. A string holds at most kMostStringBytes.
+constexpr long long kDefaultMostWork = 500000000;
+constexpr size_t kMostStringBytes = 16u << 20;
+
+// Thrown when a run passes one of its bounds, so that the runner can name the statement.
+struct BoundPassed {
+  Place place;
+  std::string reason;
+};
 
 class Session {
  public:
@@ -51,6 +66,13 @@ class Session {
   // Counts a statement run; a frame that runs too many without a SYNC is an error, so that a
   // loop without SYNC does not hang the runner.
   void Step(const Place& place);
+  // Counts work done at the place; passing the run's bound throws BoundPassed.
+  void Work(const Place& place, long long units);
+  // Checks and counts a string of `bytes` that + is about to make at the place.
+  void MakeString(const Place& place, size_t bytes);
+  void SetMostWork(long long units) { mostWork_ = units; }
+  // The statement that Step counted last.
+  const Place& place() const { return place_; }
 
  private:
   Output& output_;
@@ -58,6 +80,9 @@ class Session {
   int frameLimit_;
   int frame_ = 1;
   long long steps_ = 0;
+  long long work_ = 0;
+  long long mostWork_ = kDefaultMostWork;
+  Place place_;
   uint32_t random_ = 0;
 };
 

@@ -1,5 +1,12 @@
 // The tree the parser builds: expressions, statements, functions and the program. Every node
 // keeps its place in the text for the errors of the evaluator.
+//
+// How deep a tree may be: the parser refuses a program whose blocks and expressions nest more
+// than kDeepestNesting levels, and builds what repeats without nesting (the operands of one
+// precedence level as a chain, a run of signs or NOTs as at most two nodes, ELSEIF arms as
+// the cases of one IF). The evaluator, and the destruction of a tree, recurse over the nesting
+// and rely on that bound to stay within the stack: every construct that nests in the text
+// must pass the parser's nesting guard.
 #pragma once
 
 #include <map>
@@ -13,6 +20,9 @@
 namespace language {
 
 struct Builtin;
+
+// The most levels of blocks and expressions nested in one another that a program may have.
+constexpr int kDeepestNesting = 400;
 
 enum class Operator {
   kAdd,
@@ -71,7 +81,8 @@ struct Statement;
 using StatementPtr = std::unique_ptr<Statement>;
 using Block = std::vector<StatementPtr>;
 
-// One CASE of a SELECT: its values, none for CASE DEFAULT.
+// One CASE of a SELECT: its values, none for CASE DEFAULT; or one ELSEIF of an IF: its
+// condition.
 struct Case {
   Place place;
   std::vector<ExpressionPtr> values;
@@ -89,7 +100,7 @@ struct Statement {
     kBuiltin,       // builtin with values as arguments
     kFunction,      // name(values), its result dropped
     kPrint,         // values, joined
-    kIf,            // values[0]; body, otherwise
+    kIf,            // values[0]; body, then the ELSEIF arms as cases, otherwise
     kFor,           // name = values[0] TO values[1] [STEP values[2]]; body
     kDo,            // body
     kWhile,         // values[0]; body
@@ -111,7 +122,7 @@ struct Statement {
   std::vector<ExpressionPtr> values;
   Block body;
   Block otherwise;
-  std::vector<Case> cases;  // kSelect, in order; CASE DEFAULT is `otherwise`
+  std::vector<Case> cases;  // kSelect, in order, CASE DEFAULT being `otherwise`; kIf: ELSEIFs
   bool hasDefault = false;
 };
 

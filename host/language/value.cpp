@@ -103,7 +103,7 @@ std::string FormatFloat(float value) {
     std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
     if (std::strtof(text, nullptr) == value) break;
   }
-  // Whole numbers below a billion are written out, and every float shows a decimal.
+  // Whole numbers below a billion are written out; one without a point or exponent gets ".0".
   const double magnitude = std::fabs(static_cast<double>(value));
   if (magnitude >= 1.0 && magnitude < 1e9 && std::strchr(text, 'e') != nullptr) {
     std::snprintf(text, sizeof text, "%.*g", 10, static_cast<double>(value));

@@ -36,7 +36,8 @@ struct Value {
   Type type = Type::kInteger;
   int32_t integer = 0;
   float real = 0.0f;
-  std::string text;
+  std::string text;  // a string's characters; a script's integer past the 32-bit range as written,
+                     // which the float holds (it fits no integer parameter of a call)
   const UserType* record = nullptr;  // kRecord: its type, and its fields' values in order
   std::vector<Value> fields;
 
@@ -69,8 +70,11 @@ Value ConvertTo(const Value& value, Type type, const Place& place, const std::st
 // A float to an integer, dropping the fraction; an error when it has no 32-bit integer value.
 int32_t FloatToInteger(float value, const Place& place);
 
-// How PRINT and STR$ write a value: integers in decimal, floats with the fewest digits that
-// read back to the same float and at least one decimal ("9.0", "0.1", "1.3333334").
+// How PRINT and STR$ write a value: integers in decimal; floats with the fewest digits that
+// read back to the same float, ".0" added when they show neither a point nor an exponent
+// ("9.0", "0.1", "1.3333334"). A whole float from 1 up to a billion is written out in full
+// ("1000000.0", "123456792.0"); larger and smaller ones that take an exponent keep it and get no
+// decimal ("1e+10", "1e-05"). Infinities and NaN are "inf", "-inf" and "nan".
 std::string Format(const Value& value);
 std::string FormatFloat(float value);
 

@@ -38,6 +38,32 @@ bool Vocabulary::Add(Builtin builtin) {
   return true;
 }
 
+const Builtin* Vocabulary::Find(const std::string& name) const {
+  for (const Builtin& b : builtins_) {
+    if (b.name == name) return &b;
+  }
+  return nullptr;
+}
+
+bool Vocabulary::Extend(const std::string& name, const std::vector<int>& counts,
+                        std::function<Value(const Call&)> run) {
+  for (Builtin& b : builtins_) {
+    if (b.name != name) continue;
+    const std::vector<int> own = b.counts;
+    std::function<Value(const Call&)> ownRun = std::move(b.run);
+    b.run = [own, ownRun, run](const Call& c) {
+      for (int count : own) {
+        if (static_cast<size_t>(count) == c.count()) return ownRun(c);
+      }
+      return run(c);
+    };
+    b.counts.insert(b.counts.end(), counts.begin(), counts.end());
+    b.isStatement = true;
+    return true;
+  }
+  return false;
+}
+
 const Builtin* Vocabulary::Match(const std::vector<Token>& tokens, size_t at,
                                  size_t& length) const {
   const Builtin* best = nullptr;

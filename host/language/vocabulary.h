@@ -44,6 +44,12 @@ class Vocabulary {
   // Adds a builtin; a second one of the same name replaces nothing and is an error of the
   // caller's, so it is refused (false).
   bool Add(Builtin builtin);
+  // The builtin of this name, or null.
+  const Builtin* Find(const std::string& name) const;
+  // Gives the builtin of this name more numbers of arguments, which `run` runs, and lets it
+  // stand as a statement; false when there is no such builtin.
+  bool Extend(const std::string& name, const std::vector<int>& counts,
+              std::function<Value(const Call&)> run);
   // The builtin whose words match the most word tokens from `at` (on one line), or null.
   // `length` receives the number of words matched.
   const Builtin* Match(const std::vector<Token>& tokens, size_t at, size_t& length) const;

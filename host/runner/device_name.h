@@ -8,8 +8,9 @@
 namespace runner {
 
 // The device the path's last component names (upper-cased: "NUL", "COM1"), or "" for none:
-// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1 to LPT9, in any case, with or
-// without an extension, before any trailing spaces or dots.
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1 to LPT9 (and COM and LPT with a
+// superscript 1, 2 or 3), in any case, with or without an extension, before any trailing spaces,
+// dots or colons ("NUL:"); and any name after the device prefix \\.\ (or //./).
 std::string DeviceNamed(const std::string& path);
 
 }  // namespace runner

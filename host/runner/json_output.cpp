@@ -33,6 +33,38 @@ std::string Shortest(double value, int most, bool asFloat) {
   return text;
 }
 
+// U+FFFD REPLACEMENT CHARACTER, which stands for each byte that is not part of UTF-8.
+const char kReplacement[] = "\xEF\xBF\xBD";
+
+// The length of the well-formed UTF-8 sequence starting at text[at] (a byte from 0x80), or 0:
+// no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t Utf8Length(const std::string& text, size_t at) {
+  const auto byte = [&](size_t k) {
+    return at + k < text.size() ? static_cast<unsigned char>(text[at + k]) : 0u;
+  };
+  const unsigned lead = byte(0);
+  size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  }
+  return length;
+}
+
 float FloatOfBits(uint32_t bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
@@ -56,7 +88,14 @@ std::string JsonDouble(double value) {
 
 std::string JsonString(const std::string& text) {
   std::string quoted = "\"";
-  for (unsigned char c : text) {
+  for (size_t k = 0; k < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if (c >= 0x80) {
+      const size_t length = Utf8Length(text, k);
+      quoted += length == 0 ? std::string(kReplacement) : text.substr(k, length);
+      k += length == 0 ? 1 : length;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       quoted += '\\';
       quoted += static_cast<char>(c);
@@ -67,6 +106,7 @@ std::string JsonString(const std::string& text) {
     } else {
       quoted += static_cast<char>(c);
     }
+    ++k;
   }
   return quoted + "\"";
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "host/basic3d/mesh_file.h"
+#include "host/runner/file_names.h"
 
 namespace runner {
 namespace {
@@ -18,16 +19,6 @@ using UnixNameFunction = char*(CDECL*)(const WCHAR*);
 using DosNameFunction = WCHAR*(CDECL*)(const char*);
 
 constexpr DWORD kPollMilliseconds = 5;
-// A mesh file at the limits: every triangle with its own three vertices of 32 bytes.
-constexpr size_t kMostMeshFileBytes =
-    (size_t(meshfile::kMostTriangles) * 3 * 32) + size_t(meshfile::kMostMeshes) * 16 + 16;
-
-std::wstring Wide(const std::string& text, UINT codePage) {
-  const int length = MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(size_t(length), L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), int(text.size()), &wide[0], length);
-  return wide;
-}
 
 struct WineNames {
   UnixNameFunction unixName = nullptr;
@@ -37,7 +28,7 @@ struct WineNames {
   bool Unix(const std::wstring& path, std::wstring& out) const {
     char* name = unixName(path.c_str());
     if (name == nullptr) return false;
-    out = Wide(name, CP_UTF8);
+    out = WideOfUtf8(name);
     HeapFree(GetProcessHeap(), 0, name);
     return true;
   }
@@ -175,18 +166,23 @@ bool ImportModelFile(const std::string& path, std::vector<uint8_t>& meshFile, st
     why = "models are imported by a Linux tool, which needs Wine";
     return false;
   }
-  WCHAR full[MAX_PATH + 1];
-  const std::wstring name = Wide(path, CP_ACP);
-  const DWORD length = GetFullPathNameW(name.c_str(), MAX_PATH + 1, full, nullptr);
-  const DWORD attributes =
-      length == 0 || length > MAX_PATH ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(full);
-  std::wstring model;
-  if (name.empty() || attributes == INVALID_FILE_ATTRIBUTES || !wine.Unix(full, model)) {
-    why = "no such file";
+  std::wstring full;
+  if (!WindowsPath(path, full, why)) return false;
+  // Wine answers a device or a pipe with ERROR_INVALID_PARAMETER; the tool, which sees the
+  // Linux file, tells what it is.
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    why = OpenFailure(error);
     return false;
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+  if (error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     why = "a folder, not a file";
+    return false;
+  }
+  std::wstring model;
+  if (!wine.Unix(full, model)) {
+    why = "Wine finds no Linux path for it";
     return false;
   }
   std::wstring tool;
@@ -212,7 +208,7 @@ bool ImportModelFile(const std::string& path, std::vector<uint8_t>& meshFile, st
     why = reply.compare(0, 7, "error: ") == 0 ? reply.substr(7) : "the import tool failed";
     return false;
   }
-  if (!ReadFileBytes(files.Mesh(), meshFile, kMostMeshFileBytes)) {
+  if (!ReadFileBytes(files.Mesh(), meshFile, size_t(meshfile::kMostFileBytes))) {
     why = "cannot read the mesh file the import tool wrote";
     return false;
   }

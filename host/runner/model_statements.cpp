@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/basic3d/mesh_file.h"
 #include "host/runner/model_import.h"
 #include "host/runner/scene_forms.h"
 
@@ -17,9 +18,13 @@ bool LoadObject(State& s, const std::string& file, int object, std::string& why)
     why = "object " + Number(object) + " already exists";
     return false;
   }
-  const std::string cannot = "cannot load \"" + Excerpt(file) + "\": ";
+  const std::string cannot = "cannot load \"" + file + "\": ";
   std::vector<uint8_t> meshFile;
   if (!ImportModelFile(file, meshFile, why)) {
+    why = cannot + why;
+    return false;
+  }
+  if (!RoomForLimbs(s, meshfile::DeclaredMeshes(meshFile.data(), meshFile.size()), why)) {
     why = cannot + why;
     return false;
   }

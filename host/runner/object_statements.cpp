@@ -18,9 +18,10 @@ constexpr int kMostSphereDivisions = 256;
 int AddLimb(State& s, int object, std::string& why) {
   SceneObject* o = ObjectOf(s, object, why);
   if (o == nullptr || !Need(s.basic3d.addLimb, "HostBasic3D_AddLimb", why)) return -1;
+  if (!RoomForLimbs(s, 1, why)) return -1;
   const int limb = s.basic3d.addLimb(object);
   if (limb < 0) {
-    why = "object " + Number(object) + " takes no more limbs";
+    why = "the stand-in host has no memory left for another limb of object " + Number(object);
     return -1;
   }
   o->limbs = std::max(o->limbs, limb + 1);
@@ -63,9 +64,11 @@ bool AddIndices(State& s, const Values& v, size_t count, std::string& why) {
 }
 
 bool AddSphere(State& s, int object, float radius, int rings, int segments, std::string& why) {
-  if (rings < 1 || rings > kMostSphereDivisions || segments < 1 ||
+  if (rings < 2 || rings > kMostSphereDivisions || segments < 3 ||
       segments > kMostSphereDivisions) {
-    why = "a sphere takes 1 to " + Number(kMostSphereDivisions) + " rings and segments";
+    why = "a sphere takes 2 to " + Number(kMostSphereDivisions) + " rings and 3 to " +
+          Number(kMostSphereDivisions) + " segments, not " + Number(rings) + " and " +
+          Number(segments);
     return false;
   }
   if (!Need(s.basic3d.setLimbSphere, "HostBasic3D_SetLimbSphere", why)) return false;

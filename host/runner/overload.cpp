@@ -2,6 +2,7 @@
 #include "host/runner/overload.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace runner {
 namespace {
@@ -14,20 +15,54 @@ std::string Plural(size_t count, const char* noun) {
 std::string Misfit(const std::string& words, size_t index, const Argument& argument, char letter) {
   const std::string which = "argument " + std::to_string(index + 1) + " of " + words + " (" +
                             Excerpt(argument.text) + ")";
-  if (letter == 'S') return which + " must be a string in double quotes";
+  if (letter == 'S') return which + " must be a string";
   if (argument.isString) return which + " must be a number";
-  if (letter == 'L') {
-    if (!argument.integer) return which + " must be an integer";
-    return which + " is out of the 32-bit integer range";
-  }
-  return which + " is out of the 32-bit float range";
+  if (!argument.fitsFloat) return which + " must be a finite number";
+  return which + " is out of the 32-bit integer range";  // every other number fits F
 }
 
 }  // namespace
 
+Argument IntegerArgument(int32_t value) {
+  Argument a;
+  a.text = std::to_string(value);
+  a.integer = a.fitsInt = a.fitsFloat = true;
+  a.intValue = value;
+  a.floatValue = static_cast<float>(value);
+  return a;
+}
+
+Argument FloatArgument(float value, const std::string& text) {
+  Argument a;
+  a.text = text;
+  a.fitsFloat = std::isfinite(value);
+  a.floatValue = value;
+  const float whole = std::trunc(value);
+  a.fitsInt = a.fitsFloat && whole >= -2147483648.0f && whole < 2147483648.0f;
+  a.intValue = a.fitsInt ? static_cast<int32_t>(whole) : 0;
+  return a;
+}
+
+Argument WideIntegerArgument(float value, const std::string& text) {
+  Argument a;
+  a.text = text;
+  a.integer = true;
+  a.fitsFloat = true;
+  a.floatValue = value;
+  return a;
+}
+
+Argument StringArgument(const std::string& text) {
+  Argument a;
+  a.text = text;
+  a.isString = true;
+  return a;
+}
+
 Fit FitOf(const Argument& argument, char letter) {
   if (letter == 'S') return argument.isString ? Fit::kExact : Fit::kNone;
-  if (letter == 'L') return argument.fitsInt ? Fit::kExact : Fit::kNone;
+  if (letter == 'L' && argument.fitsInt) return argument.integer ? Fit::kExact : Fit::kConverted;
+  if (letter == 'L') return Fit::kNone;
   if (letter == 'F' && argument.fitsFloat) return argument.integer ? Fit::kConverted : Fit::kExact;
   return Fit::kNone;
 }

@@ -1,9 +1,10 @@
 // Which form of a statement the arguments fit, for statements that share their command words
 // (the two "ZR CONVERT 3D TO 2D" rows, or the runner's own forms with optional values).
 //
-// An argument fits the letter L when it is an integer literal within the 32-bit signed range,
+// An argument fits the letter L when it is an integer within the 32-bit signed range (or, from
+// a program, a float whose integer part is one, which converts as an assignment converts it),
 // and the letter F when it reads as a finite 32-bit float. It fits exactly when an integer
-// literal meets L or a literal with a decimal point or exponent meets F. Among the forms with
+// meets L or a number with a decimal point or exponent (a float) meets F. Among the forms with
 // as many parameters as there are arguments, all of which fit, the one with the most exact fits
 // wins; a remaining tie goes to the form listed first.
 #pragma once
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runner/statement.h"
+#include "host/runner/argument.h"
 
 namespace runner {
 

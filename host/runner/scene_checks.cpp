@@ -42,6 +42,17 @@ bool LimbExists(State& s, int object, int limb, std::string& why) {
   return false;
 }
 
+bool RoomForLimbs(State& s, long long more, std::string& why) {
+  long long limbs = 0;
+  for (const SceneObject& o : s.record.objects) limbs += o.limbs;
+  if (limbs + more <= kMostSceneLimbs) return true;
+  const std::string most = std::to_string(kMostSceneLimbs) + " limbs, the most a scene may hold";
+  why = more == 1 ? "the scene already holds " + most
+                  : "its " + std::to_string(more) + " meshes would take the scene from " +
+                        std::to_string(limbs) + " limbs past " + most;
+  return false;
+}
+
 SceneMatrix* MatrixOf(State& s, int matrix, std::string& why) {
   return Existing(s.record.FindMatrix(matrix), "matrix", matrix, why);
 }

@@ -67,6 +67,11 @@ std::string Number(int n);
 bool CameraExists(State& s, int camera, std::string& why);
 SceneObject* ObjectOf(State& s, int object, std::string& why);
 bool LimbExists(State& s, int object, int limb, std::string& why);
+// The stand-in host keeps each limb's data on pages of their own (about 192 KB of the 32-bit
+// runner's address space a limb), so a scene holds at most kMostSceneLimbs limbs over all its
+// objects. Whether `more` limbs fit; false with the reason.
+constexpr long long kMostSceneLimbs = 8192;
+bool RoomForLimbs(State& s, long long more, std::string& why);
 SceneMatrix* MatrixOf(State& s, int matrix, std::string& why);
 // kind 3 is a Vector3, 4 a Matrix4.
 bool IsKind(State& s, int id, int kind, std::string& why);

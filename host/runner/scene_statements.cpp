@@ -38,6 +38,14 @@ Scene::Scene(const host::Runtime& runtime) {
   state_.matrix = host::MatrixSceneOf(runtime);
 }
 
+std::vector<std::pair<std::string, std::string>> Scene::Forms() const {
+  std::vector<std::pair<std::string, std::string>> forms;
+  for (const FormTable* family : kFamilies) {
+    for (const Form& form : *family) forms.emplace_back(form.words, form.letters);
+  }
+  return forms;
+}
+
 std::vector<std::string> Scene::FormsOf(const std::string& words) const {
   std::vector<std::string> forms;
   for (const FormTable* family : kFamilies) {
@@ -48,13 +56,13 @@ std::vector<std::string> Scene::FormsOf(const std::string& words) const {
   return forms;
 }
 
-bool Scene::Run(const Statement& statement, int form, std::string& why) {
-  const std::string words = statement.Words();
+bool Scene::Run(const std::string& words, int form, const std::vector<Argument>& arguments,
+                std::string& why) {
   int seen = 0;
   for (const FormTable* family : kFamilies) {
     for (const Form& f : *family) {
       if (words != f.words) continue;
-      if (seen++ == form) return f.run(state_, Values{statement.arguments}, why);
+      if (seen++ == form) return f.run(state_, Values{arguments}, why);
     }
   }
   why = "no such form of " + words;

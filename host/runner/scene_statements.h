@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/runner/statement.h"
+#include "host/runner/argument.h"
 #include "host/runtime/scene_api.h"
 
 namespace runner {
@@ -37,10 +37,13 @@ class Scene {
  public:
   explicit Scene(const host::Runtime& runtime);
 
+  // Every form: its command words and parameter letters, in the order listed.
+  std::vector<std::pair<std::string, std::string>> Forms() const;
   // The parameter letters of each form of the statement, none when the words name none.
   std::vector<std::string> FormsOf(const std::string& words) const;
-  // Runs form `form` of the statement; false with the reason when it fails.
-  bool Run(const Statement& statement, int form, std::string& why);
+  // Runs form `form` of the statement of these words; false with the reason when it fails.
+  bool Run(const std::string& words, int form, const std::vector<Argument>& arguments,
+           std::string& why);
 
   const SceneRecord& record() const { return state_.record; }
 

@@ -2,9 +2,10 @@
 """The release archive from scripts/make-dist: exactly the listed files under one folder, each
 checksum in SHA256SUMS right, the contents those of the tree, the DLL, its debug file and the
 demo's pictures, with Windows line ends in every text file, a help page per command, no link
-that leads nowhere, one version in the zip's name, the DLL's version resource and the
-changelog's newest release, a DLL without debug sections that names its debug file, and the
-same bytes from a second build whose inputs differ in file date, mode, umask and time zone."""
+that leads nowhere, one version in the zip's name, the DLL's version resource, the pages and
+the changelog's newest release, a DLL without debug sections or symbol table that names its
+debug file, and the same bytes from a second build whose inputs differ in file date, mode,
+umask and time zone."""
 import argparse
 import hashlib
 import os
@@ -21,19 +22,18 @@ import zlib
 from pathlib import Path
 
 import pe_file  # beside this test
+import release_zip
+from release_zip import PICTURES, picture_bytes
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
-MAKE_DIST = SOURCE_DIR / "scripts" / "make-dist"
 sys.path.insert(0, str(SOURCE_DIR / "scripts"))
 import command_reference  # noqa: E402
-import demo_pictures  # noqa: E402
 
 ARGS = None
 MARKDOWN_LINK = re.compile(r"\[[^\]]*\]\(([^)\s]+)\)")
 HTML_LINK = re.compile(r' (?:href|src)="([^"]+)"')
 RELEASE_HEADING = re.compile(r"## (\d+\.\d+\.\d+) — \d{4}-\d{2}-\d{2}")
 BINARY_FILES = ("Mirelo.dll", "Mirelo.dll.debug")
-PICTURES = demo_pictures.pictures(SOURCE_DIR)
 
 
 def windows_text(path):
@@ -66,16 +66,7 @@ def dead_links(files):
 
 
 def build_zip(dll, pictures, out, env):
-    subprocess.run([sys.executable, str(MAKE_DIST), "--version", ARGS.version, "--dll",
-                    str(dll), "--debug", str(ARGS.debug), "--pictures", str(pictures),
-                    "--out", str(out)], check=True, env=env, stdout=subprocess.DEVNULL)
-    return out / f"Mirelo-{ARGS.version}.zip"
-
-
-def picture_bytes(name):
-    """Stand-ins for the demo's pictures, different for each name: the archive only carries
-    them (the demo's own test checks what it draws)."""
-    return b"\x89PNG\r\n\x1a\n" + hashlib.sha256(name.encode()).digest()
+    return release_zip.build(ARGS.version, dll, ARGS.debug, pictures, out, env)
 
 
 class DistArchive(unittest.TestCase):
@@ -85,9 +76,7 @@ class DistArchive(unittest.TestCase):
         env = dict(os.environ)
         env.pop("SOURCE_DATE_EPOCH", None)
         pictures = cls.work / "pictures"
-        pictures.mkdir()
-        for picture in PICTURES:
-            (pictures / picture.file).write_bytes(picture_bytes(picture.file))
+        release_zip.write_pictures(pictures)
         cls.first = build_zip(ARGS.dll, pictures, cls.work / "first", env)
 
         # The second build reads a copy of the DLL with another date and mode, under another
@@ -214,10 +203,26 @@ class DistArchive(unittest.TestCase):
         self.assertEqual(released[0], version, "the changelog's newest released section")
         self.assertEqual(self.data["README.txt"].decode().split("\r\n")[0], f"Mirelo {version}")
 
-    def test_dll_has_no_debug_sections_and_names_its_debug_file(self):
+    def test_every_page_names_the_release_version(self):
+        pages = {name: data.decode() for name, data in self.data.items()
+                 if name.endswith(".html")}
+        self.assertIn("help/index.html", pages)
+        for name, page in pages.items():
+            with self.subTest(name):
+                self.assertEqual(set(re.findall(r"Mirelo (\d+(?:\.\d+)+)", page)),
+                                 {ARGS.version})
+                self.assertIn(f"Mirelo {ARGS.version}",
+                              re.search(r"<title>(.*?)</title>", page).group(1))
+                if name.startswith("help/"):
+                    # The line at the top of every help page, the heading of the index.
+                    top = re.search(r'<p id="top">(.*?)</p>|<h1>(Mirelo .*?)</h1>', page)
+                    self.assertIn(f"Mirelo {ARGS.version}", top.group(0))
+
+    def test_dll_has_no_debug_sections_nor_symbols_and_names_its_debug_file(self):
         dll = pe_file.sections(self.data["Mirelo.dll"])
         self.assertIn(".rsrc", dll)
         self.assertEqual([name for name in dll if name.startswith(".debug")], [])
+        self.assertEqual(pe_file.symbol_count(self.data["Mirelo.dll"]), 0)
         debug = self.data["Mirelo.dll.debug"]
         self.assertLessEqual({".debug_info", ".debug_line"}, set(pe_file.sections(debug)))
         # The link: the file's name, padded with zeros to a multiple of four, then its CRC-32.

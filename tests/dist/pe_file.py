@@ -1,19 +1,30 @@
 """Reads a 32-bit PE file's bytes as the release checks need them: its sections by name, long
-names included, and its version resource."""
+names included, the number of entries in its COFF symbol table, and its version resource."""
 import struct
 
 VERSION_INFO_KEY = "VS_VERSION_INFO\0".encode("utf-16-le")
 FIXED_INFO_SIGNATURE = 0xFEEF04BD
 
 
-def sections(data):
-    """{name: bytes} of every section, in the section table's order. A name longer than eight
-    bytes is stored as "/<offset>" into the string table that follows the COFF symbol table."""
+def _file_header(data):
+    """(section count, symbol table offset, symbol count, optional header size, the offset of
+    the COFF file header) of a PE file."""
     header = struct.unpack_from("<I", data, 0x3C)[0]
     if data[header:header + 4] != b"PE\0\0":
         raise ValueError("not a PE file")
-    count, symbols_at, symbol_count, optional_size = struct.unpack_from("<2xH4xIIH", data,
-                                                                        header + 4)
+    return struct.unpack_from("<2xH4xIIH", data, header + 4) + (header,)
+
+
+def symbol_count(data):
+    """The number of entries of the COFF symbol table, 0 when the file has none."""
+    return _file_header(data)[2]
+
+
+def sections(data):
+    """{name: bytes} of every section, in the section table's order. A name longer than eight
+    bytes is stored as "/<offset>" into the string table that follows the COFF symbol table
+    (which holds no entries in a stripped file, but the string table is still there)."""
+    count, symbols_at, symbol_count, optional_size, header = _file_header(data)
     strings_at = symbols_at + 18 * symbol_count
     table = header + 24 + optional_size
     found = {}

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""The release's web pages (commands.html and every help page) as a browser shows them: each one
-rendered by headless Chromium in a window 1000 pixels wide, in one browser session, must have
-no link that leads to no page or to an anchor the page lacks, no link out of the release, and
-no code block, table or page wider than the window.
+"""The release's web pages (commands.html and every help page) as a browser shows them, taken
+from the zip that scripts/make-dist writes: each one rendered by headless Chromium in a window
+1000 pixels wide, in one browser session, must have no link that leads out of the zip's pages
+or to an anchor the page lacks, and no code block, table or page wider than the window.
 
 --screenshots DIR also writes each page's picture there, to look at."""
 import argparse
@@ -11,6 +11,7 @@ import shutil
 import sys
 import tempfile
 import unittest
+import zipfile
 from pathlib import Path
 from urllib.parse import unquote, urlsplit
 
@@ -18,8 +19,8 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 SOURCE_DIR = Path(__file__).resolve().parent.parent.parent
-sys.path.insert(0, str(SOURCE_DIR / "scripts"))
-import command_reference  # noqa: E402
+sys.path.insert(0, str(SOURCE_DIR / "tests" / "dist"))
+import release_zip  # noqa: E402
 
 ARGS = None
 WINDOW = (1000, 800)
@@ -99,10 +100,12 @@ def problems_of_pages(folder, names, screenshots=None):
 
 
 def link_problems(name, link, url, folder, shown):
-    """What is wrong with a link to a file: no page of the release there, or no such anchor."""
+    """What is wrong with a link to a file: outside the release's folder, no page of the
+    release there, or no such anchor."""
     target = Path(unquote(url.path)).resolve()
-    page = str(target.relative_to(folder.resolve())) \
-        if target.is_relative_to(folder.resolve()) else None
+    if not target.is_relative_to(folder.resolve()):
+        return [f"{name}: the link {link!r} leads out of the release"]
+    page = target.relative_to(folder.resolve()).as_posix()
     if page not in shown:
         return [f"{name}: the link {link!r} leads to no page"]
     if url.fragment and url.fragment not in shown[page]["ids"]:
@@ -111,16 +114,20 @@ def link_problems(name, link, url, folder, shown):
 
 
 class ReleasePages(unittest.TestCase):
-    def test_every_page_fits_the_window_and_every_link_leads_somewhere(self):
-        text = (SOURCE_DIR / "docs" / "commands.md").read_text(encoding="utf-8")
-        pages = {"help/" + name: page for name, page in
-                 command_reference.help_pages(text, "0.0.0").items()}
-        pages["commands.html"] = command_reference.reference_page(text, "0.0.0")
-        self.assertIn("help/zr_pick_limb.html", pages)
-        with tempfile.TemporaryDirectory(prefix="mirelo-pages-") as folder:
-            write_pages(Path(folder), pages)
-            self.assertEqual(problems_of_pages(Path(folder), sorted(pages), ARGS.screenshots),
-                             [])
+    def test_every_page_of_the_zip_fits_the_window_and_every_link_leads_somewhere(self):
+        with tempfile.TemporaryDirectory(prefix="mirelo-pages-") as work:
+            work = Path(work)
+            release_zip.write_pictures(work / "pictures")
+            archive = release_zip.build(ARGS.version, ARGS.dll, ARGS.debug, work / "pictures",
+                                        work)
+            with zipfile.ZipFile(archive) as unpacked:
+                unpacked.extractall(work / "unpacked")
+            folder = work / "unpacked" / f"Mirelo-{ARGS.version}"
+            pages = sorted(path.relative_to(folder).as_posix()
+                           for path in folder.rglob("*.html"))
+            self.assertIn("commands.html", pages)
+            self.assertIn("help/zr_pick_limb.html", pages)
+            self.assertEqual(problems_of_pages(folder, pages, ARGS.screenshots), [])
 
 
 class FaultsFound(unittest.TestCase):
@@ -131,15 +138,20 @@ class FaultsFound(unittest.TestCase):
         pages = {
             "help/a.html": '<p><a href="b.html#there">fine</a> <a href="missing.html">gone</a> '
                            '<a href="b.html#nowhere">no anchor</a> '
-                           '<a href="https://example.org/">out</a> <a>no target</a></p>',
+                           '<a href="https://example.org/">out</a> <a>no target</a> '
+                           '<a href="../../docs/host.md">the source tree</a> '
+                           '<a href="../notes.txt">no page</a></p>',
+            "notes.txt": "a file of the release, but no page",
             "help/b.html": f'<h1 id="there">B</h1><pre>{line}</pre>',
             "c.html": f'<table><tr><td>{line.replace("x", "x ")}</td></tr></table>'
                       f'<table style="width: 1500px"><tr><td>wide</td></tr></table>',
         }
         with tempfile.TemporaryDirectory(prefix="mirelo-pages-") as folder:
             write_pages(Path(folder), pages)
-            problems = problems_of_pages(Path(folder), sorted(pages))
+            problems = problems_of_pages(Path(folder), sorted(p for p in pages
+                                                              if p.endswith(".html")))
         uri = Path(folder).resolve().as_uri()
+        outside = Path(folder).resolve().parent.as_uri()
         # The widths depend on the fonts: each fault is compared without its figures.
         named = [p.rsplit(": ", 1)[0] if ": wider than" in p else p for p in problems]
         self.assertEqual(sorted(named), sorted([
@@ -150,6 +162,8 @@ class FaultsFound(unittest.TestCase):
             f"help/a.html: the link '{uri}/help/missing.html' leads to no page",
             f"help/a.html: the link '{uri}/help/b.html#nowhere' leads to no anchor",
             "help/a.html: the link 'https://example.org/' leads out of the release",
+            f"help/a.html: the link '{outside}/docs/host.md' leads out of the release",
+            f"help/a.html: the link '{uri}/notes.txt' leads to no page",
             "help/a.html: a link without a target",
         ]), problems)
 
@@ -165,6 +179,9 @@ def tearDownModule():
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
+    parser.add_argument("--version", required=True, help="the release's version")
+    parser.add_argument("--dll", required=True, type=Path, help="the built Mirelo.dll")
+    parser.add_argument("--debug", required=True, type=Path, help="its Mirelo.dll.debug")
     parser.add_argument("--screenshots", type=Path, help="write each page's picture here")
     ARGS, rest = parser.parse_known_args()
     if ARGS.screenshots:

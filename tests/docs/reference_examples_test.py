@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Runs every example of the command reference whose code block is marked with a kind, each
 block on its own from a fresh start, and checks what the comments say: a ```dba block is a
-program in the language, run as one; a ```runner block is a scene-runner script.
+program in the language, run as one through the scene runner. The release holds no runner,
+so every example of the reference must be such a program.
 
 A comment after a statement (from its backtick on) that calls a ZR command begins with what the
 call gives, claims separated by "; ", optionally followed by ": " and prose:
 
   limb = ZR PICK LIMB(0, 320, 240, 1, 0, 0)   ` 0; pick vector (0, 0, 9); pick distance 9: why
   ZR PICK LIMB 0, 320, 240, 1, 0, 0           ` 0; pick vector (0, 0, 9); pick distance 9
+  (a command with a result called as a statement, its value dropped but still checked)
 
 A bare number is the call's result; "pick vector (x, y, z)" and "pick distance d" are the pick
 variables after the call, which must be the line's only call. On a line of a program that calls
@@ -98,8 +100,7 @@ def run_runner(arguments, text):
                                               result.stdout.splitlines()]
 
 
-KINDS = {"runner": lambda text: run_runner([], text),
-         "dba": lambda text: run_runner(["--language"], text)}
+KINDS = {"dba": lambda text: run_runner(["--language"], text)}
 
 
 def lines_of(records, field):
@@ -200,7 +201,7 @@ class ReferenceExamples(unittest.TestCase):
         self.assertTrue(self.blocks)
         for block in self.blocks:
             with self.subTest(line=block.line):
-                self.assertIn(block.kind, KINDS)
+                self.assertIn(block.kind, KINDS, "the release's pages show only programs")
                 self.assertEqual(problems_of_block(block), [])
 
     def test_every_command_has_a_program_example(self):
@@ -214,7 +215,7 @@ class BlockChecking(unittest.TestCase):
 
     def test_what_contradicts_a_run_is_named_by_its_line(self):
         cases = [
-            ("runner", 1, "MAKE CAMERA 1\nSET CAMERA FOV 1, 45\nZR GET CAMERA FOV 1   ` 60\n",
+            ("dba", 1, "make camera 1\nset camera fov 1, 45\nzr get camera fov 1   ` 60\n",
              ["line 3: result is 45, not 60"]),
             ("dba", 20, "make camera 1\nset camera fov 1, 45\nfov# = zr get camera fov(1)   ` 60\n",
              ["line 22: result is 45, not 60"]),
@@ -242,7 +243,7 @@ class BlockChecking(unittest.TestCase):
                 self.assertEqual(problems_of_block(block), expected)
 
     def test_a_block_that_stops_on_an_error_is_found(self):
-        cases = [("runner", "SET CAMERA FOV 1, 45\nZR GET CAMERA FOV 1   ` 45\n",
+        cases = [("dba", "set camera fov 1, 45\nprint zr get camera fov(1)   ` 45\n",
                   "camera 1 does not exist"),
                  ("dba", "print zr get camera fov(0)   ` 60\nmake object cone 1, 2\n",
                   "2:1: error: ")]

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""The command reference's index against the DLL's command table (resources/mirelo.rc): one row
-per command form, with the form's words, result type, parameter names and types, under the
-tasks a game programmer looks for; every row leads to a command section, and every section has
-a syntax line for each of its commands, a meaning for each parameter, says what the result is
-(of the index's type), what goes to the pick variables and what fails, and names related
-commands."""
+"""The command reference's index against the DLL's command table (the string table the build
+writes from resources/commands.def, given as --table): one row per command form, with the
+form's words, result type, parameter names and types, under the tasks a game programmer looks
+for; every row leads to a command section, and every section has a syntax line for each of its
+commands, a meaning for each parameter, says what the result is (of the index's type), what
+goes to the pick variables and what fails, and names related commands."""
+import argparse
 import re
 import sys
 import unittest
@@ -19,12 +20,13 @@ RESULT_START = {"integer": "an integer", "float": "a float", "none": "none"}
 TASKS = ["Intersection", "Screen picking", "Camera queries", "World and screen conversion",
          "Matrix4 values"]
 TABLE_ENTRY = re.compile(r'^\s*\d+, "(.*)"$')
+TABLE_FILE = None  # the string table's resource script, from the command line
 
 
 def command_table():
     """Each entry of the string table as (words, result type, [(parameter, type), ...])."""
     forms = []
-    for line in (SOURCE_DIR / "resources" / "mirelo.rc").read_text().splitlines():
+    for line in TABLE_FILE.read_text().splitlines():
         match = TABLE_ENTRY.match(line)
         if not match:
             continue
@@ -47,7 +49,7 @@ class ReferenceIndex(unittest.TestCase):
 
     def test_rows_are_the_command_tables_forms(self):
         table = command_table()
-        self.assertEqual(len(table), 19)
+        self.assertTrue(table, f"no rows in {TABLE_FILE}")
         documented = [(row.words, row.result, row.parameters) for row in self.rows]
         self.assertEqual(sorted(documented), sorted(table))
 
@@ -79,4 +81,8 @@ class ReferenceIndex(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table", type=Path, required=True)
+    options, rest = parser.parse_known_args()
+    TABLE_FILE = options.table
+    unittest.main(argv=[sys.argv[0]] + rest)

@@ -49,6 +49,23 @@ def write_binary_ply(path, vertices, faces):
         out.write(b"".join(face.pack(3, *f) for f in faces))
 
 
+def write_obj(path, triangles):
+    """One object (a mesh of its own) per count: one triangle repeated that many times."""
+    lines = []
+    for mesh, count in enumerate(triangles):
+        lines.append(f"o mesh{mesh}\nv 0 0 {mesh}\nv 1 0 {mesh}\nv 0 1 {mesh}")
+        first = 3 * mesh + 1
+        lines.extend([f"f {first} {first + 1} {first + 2}"] * count)
+    open(path, "w").write("\n".join(lines) + "\n")
+
+
+def write_nested_x(path, depth):
+    """A DirectX file whose one triangle lies in the frame `depth` nodes below the root."""
+    text = "xof 0303txt 0032\n" + "Frame F {\n" * (depth + 1)
+    text += "Mesh { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n"
+    open(path, "w").write(text + "}\n" * (depth + 1))
+
+
 def make_generated(folder):
     """Files made here: a mesh of more vertices than 16-bit indices can number, a model of a
     million triangles, a truncated file, a model without meshes and a known model under an
@@ -67,6 +84,31 @@ def make_generated(folder):
     open(files["frame_only"], "w").write(
         "xof 0303txt 0032\nFrame Root {\n  FrameTransformMatrix {\n"
         "    1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;\n  }\n}\n")
+    # Each limit just at it and just past it: 16-bit indices for 65536 vertices, 4096 meshes,
+    # 500000 triangles over the whole model, nodes 256 deep.
+    for count in (65536, 65537):
+        files[f"vertices_{count}"] = os.path.join(folder, f"vertices_{count}.ply")
+        write_binary_ply(files[f"vertices_{count}"],
+                         [(float(k % 256), float(k // 256), 0.0) for k in range(count)],
+                         [(3 * t % count, (3 * t + 1) % count, (3 * t + 2) % count)
+                          for t in range(21846)])
+    for name, triangles in (("meshes_4096", [1] * 4096), ("meshes_4097", [1] * 4097),
+                            ("triangles_500000", [250000, 250000]),
+                            ("triangles_500001", [250000, 250001])):
+        files[name] = os.path.join(folder, name + ".obj")
+        write_obj(files[name], triangles)
+    for depth in (256, 257):
+        files[f"depth_{depth}"] = os.path.join(folder, f"depth_{depth}.x")
+        write_nested_x(files[f"depth_{depth}"], depth)
+    for axis in range(3):
+        for value in (float("nan"), float("inf"), float("-inf")):
+            corners = [[0.0, 0.0, 0.0], [1.0, 0.0, 0.0], [0.0, 1.0, 0.0]]
+            corners[2][axis] = value
+            name = f"non_finite_{'xyz'[axis]}_{value}"
+            files[name] = os.path.join(folder, name + ".ply")
+            write_binary_ply(files[name], corners, [(0, 1, 2)])
+    files["pipe"] = os.path.join(folder, "pipe.obj")
+    os.mkfifo(files["pipe"])
     box = open(os.path.join(MODELS, "OBJ/box.obj"), "rb").read()
     files["unknown_format"] = os.path.join(folder, "box.xyz")
     open(files["unknown_format"], "wb").write(box)
@@ -100,13 +142,23 @@ GOOD = [
      [(0, 0, (-0.5, 0.5, 0.5, 0, 1, 0, 6, 1))], []),
     ("generated:many_vertices", [(6, 2, False)],
      [(0, 0, (97, 699, 0)), (0, 3, (0, 0, 0)), (0, 5, (2, 0, 0))], []),
+    # 65536 vertices still go through 16-bit indices; one more and each triangle has its own.
+    ("generated:vertices_65536", [(65536, 21846, True)], [(0, 65535, (255, 255, 0))],
+     [(0, [0, 1, 2])]),
+    ("generated:vertices_65537", [(65538, 21846, False)],
+     [(0, 65536, (0, 256, 0)), (0, 65537, (0, 0, 0))], []),
+    ("generated:meshes_4096", [(3, 1, False)] * 4096, [(4095, 2, (0, 1, 4095))], []),
+    ("generated:triangles_500000", [(750000, 250000, False)] * 2, [(1, 0, (0, 0, 1))], []),
+    ("generated:depth_256", [(3, 1, False)], [(0, 1, (1, 0, 0))], []),
 ]
 
 FELS_FIRST_VERTEX = (-1.8445242643356323, -0.3438563644886017, 1.622260570526123)
 
 BAD = [
     ("missing", "no such file"),
-    ("folder", "not a file"),
+    ("folder", "a folder, not a file"),
+    ("generated:pipe", "a pipe, not a file"),
+    ("/dev/zero", "a device, not a file"),
     ("generated:unknown_format", "assimp reads no .xyz files"),
     ("generated:no_extension", "a file name without an extension names no model format"),
     ("generated:truncated", "assimp cannot read it: "),
@@ -115,7 +167,14 @@ BAD = [
     ("generated:frame_only", "the model has no meshes"),
     ("OBJ/testline.obj", "the model has no triangles"),
     ("generated:million", "it has more than 500000 triangles"),
+    ("generated:triangles_500001", "it has more than 500000 triangles"),
+    ("generated:meshes_4097", "it has more than 4096 meshes"),
+    ("generated:depth_257", "its nodes nest more than 256 deep"),
+
     ("invalid/OutOfMemory.off", "assimp cannot read it: std::bad_alloc"),
+] + [
+    (f"generated:non_finite_{axis}_{value}", "vertex 2 of mesh 0 is not a finite point")
+    for axis in "xyz" for value in (float("nan"), float("inf"), float("-inf"))
 ]
 
 
@@ -129,6 +188,8 @@ def resolve(name, generated, folder):
         return os.path.join(folder, "no-such-model.obj")
     if name == "folder":
         return folder
+    if name.startswith("/"):
+        return name
     return os.path.join(MODELS, name)
 
 

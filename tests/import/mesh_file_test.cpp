@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -28,6 +29,15 @@ Mesh IndexedQuad() {
 Mesh PlainTriangle() {
   Mesh mesh;
   for (int k = 0; k < 3; ++k) AddVertex(mesh, float(k) + 0.5f);
+  mesh.triangles = 1;
+  return mesh;
+}
+
+// A mesh of two vertices and one triangle without area: three indices, padded with two bytes.
+Mesh OddIndexMesh() {
+  Mesh mesh;
+  for (int k = 0; k < 2; ++k) AddVertex(mesh, float(k));
+  mesh.indices = {0, 1, 1};
   mesh.triangles = 1;
   return mesh;
 }
@@ -59,23 +69,57 @@ TEST(MeshFile, ReadsBackWhatWasWritten) {
 }
 
 TEST(MeshFile, AnOddIndexCountIsPaddedToFourBytes) {
-  Mesh mesh;
-  for (int k = 0; k < 2; ++k) AddVertex(mesh, float(k));
-  mesh.indices = {0, 1, 1};  // a triangle without area: 2 vertices for 3 corners
-  mesh.triangles = 1;
-  const std::vector<uint8_t> bytes = meshfile::Write({mesh, PlainTriangle()});
+  const std::vector<uint8_t> bytes = meshfile::Write({OddIndexMesh(), PlainTriangle()});
   EXPECT_EQ(bytes.size(), 16u + 12 + 64 + 6 + 2 + 12 + 96);
   std::string why;
   EXPECT_TRUE(Reads(bytes, why)) << why;
 }
 
 TEST(MeshFile, EveryShortenedFileIsRefused) {
-  const std::vector<uint8_t> bytes = TwoMeshFile();
-  for (size_t size = 0; size < bytes.size(); ++size) {
-    const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + long(size));
+  for (const std::vector<uint8_t>& bytes :
+       {TwoMeshFile(), meshfile::Write({OddIndexMesh(), PlainTriangle()})}) {
+    for (size_t size = 0; size < bytes.size(); ++size) {
+      const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + long(size));
+      std::string why;
+      EXPECT_FALSE(Reads(prefix, why)) << size;
+      EXPECT_FALSE(why.empty()) << size;
+    }
+  }
+}
+
+// The padding after an odd index list belongs to its mesh: a last mesh without it ends early.
+TEST(MeshFile, AnOddIndexListIsFollowedByItsPadding) {
+  const std::vector<uint8_t> whole = meshfile::Write({PlainTriangle(), OddIndexMesh()});
+  std::string why;
+  EXPECT_TRUE(Reads(whole, why)) << why;
+  const std::vector<uint8_t> unpadded(whole.begin(), whole.end() - 2);
+  EXPECT_FALSE(Reads(unpadded, why));
+  EXPECT_EQ(why, "the file ends in the data of mesh 1");
+}
+
+// As the import tool refuses a model with a vertex off every finite point, so does the reader;
+// the largest finite floats are points, and normals and texture coordinates are not checked.
+TEST(MeshFile, AVertexOffEveryFinitePointIsRefused) {
+  const float kNan = std::numeric_limits<float>::quiet_NaN();
+  const float kInf = std::numeric_limits<float>::infinity();
+  const float kMax = std::numeric_limits<float>::max();
+  const struct {
+    size_t vertex, component;
+    float value;
+    bool reads;
+  } cases[] = {
+      {0, 0, kNan, false}, {1, 1, kInf, false}, {2, 2, -kInf, false}, {2, 2, kNan, false},
+      {0, 2, kMax, true},  {1, 0, -kMax, true}, {2, 3, kNan, true},   {2, 7, kInf, true},
+  };
+  for (const auto& c : cases) {
+    Mesh triangle = PlainTriangle();
+    triangle.vertices[c.vertex * meshfile::kFloatsPerVertex + c.component] = c.value;
     std::string why;
-    EXPECT_FALSE(Reads(prefix, why)) << size;
-    EXPECT_FALSE(why.empty()) << size;
+    EXPECT_EQ(Reads(meshfile::Write({IndexedQuad(), triangle}), why), c.reads)
+        << c.vertex << " " << c.component << " " << c.value;
+    if (!c.reads) {
+      EXPECT_EQ(why, "vertex " + std::to_string(c.vertex) + " of mesh 1 is not a finite point");
+    }
   }
 }
 
@@ -146,6 +190,28 @@ TEST(MeshFile, AnIndexedMeshHasAtMost65536Vertices) {
   EXPECT_NE(why.find("at most 65536"), std::string::npos) << why;
   mesh.vertices.resize(65536 * meshfile::kFloatsPerVertex);
   EXPECT_TRUE(Reads(meshfile::Write({mesh}), why)) << why;
+}
+
+// The largest files within the limits: indexed meshes of 3 vertices per triangle but one, each
+// with an odd index count, up to the triangles of a model. A reader of the tool's files may take
+// this many bytes; three vertices per triangle alone would be too few.
+TEST(MeshFile, AFileAtTheLimitsFitsItsMostBytes) {
+  Mesh largest;
+  const uint32_t triangles = 21845;  // 65534 vertices, 65535 indices
+  for (uint32_t k = 0; k < 3 * triangles - 1; ++k) AddVertex(largest, 0);
+  for (uint32_t k = 0; k < 3 * triangles; ++k) largest.indices.push_back(uint16_t(k % 65534));
+  largest.triangles = triangles;
+  std::vector<Mesh> meshes(meshfile::kMostTriangles / triangles, largest);
+  Mesh rest = PlainTriangle();
+  rest.triangles = meshfile::kMostTriangles % triangles;
+  rest.vertices.assign(size_t(3) * rest.triangles * meshfile::kFloatsPerVertex, 0.0f);
+  meshes.push_back(rest);
+  const std::vector<uint8_t> bytes = meshfile::Write(meshes);
+  std::string why;
+  ASSERT_TRUE(Reads(bytes, why)) << why;
+  EXPECT_LE(bytes.size(), meshfile::kMostFileBytes);
+  EXPECT_GT(bytes.size(),
+            size_t(meshfile::kMostTriangles) * 3 * 32 + meshfile::kMostMeshes * 16 + 16);
 }
 
 }  // namespace

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
 #include "host/language/core_builtins.h"
 #include "host/language/evaluator.h"
 #include "host/language/parser.h"
@@ -51,6 +57,41 @@ Outcome RunProgram(const std::string& text, std::vector<MouseState> mouse = {}, 
   return run;
 }
 
+// RunProgram on a thread of its own with a stack large enough for the 2000 calls and GOSUBs
+// the interpreter allows, also in a sanitized build, so that a test of the count is not cut
+// short by the check of the stack left.
+Outcome RunOnLargeStack(const std::string& text) {
+  constexpr size_t kStack = 256u << 20;
+  struct Job {
+    const std::string& text;
+    Outcome outcome;
+#ifdef _WIN32
+    static DWORD WINAPI Run(void* job) {
+#else
+    static void* Run(void* job) {
+#endif
+      static_cast<Job*>(job)->outcome = RunProgram(static_cast<Job*>(job)->text);
+      return 0;
+    }
+  } job{text, {}};
+#ifdef _WIN32
+  HANDLE thread =
+      CreateThread(nullptr, kStack, Job::Run, &job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  EXPECT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+#else
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kStack);
+  pthread_t thread;
+  EXPECT_EQ(pthread_create(&thread, &attributes, Job::Run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+#endif
+  return job.outcome;
+}
+
 struct RuleCase {
   const char* rule;
   const char* program;
@@ -88,6 +129,8 @@ TEST(Interpreter, Rules) {
       {"a float makes the division float", "print 7 / 2.0; \" \"; 7.0 / 2", "3.5 3.5\n"},
       {"float results print with a decimal", "a# = 6 / 3 : print a#; \" \"; 0.1 + 0.2",
        "2.0 0.3\n"},
+      {"whole floats below a billion are written out, others in exponent form",
+       "print 10000000000.0; \" \"; 0.00001; \" \"; 123456.0", "1e+10 1e-05 123456.0\n"},
       {"floats are 32-bit", "print 16777216.0 + 1.0; \" \"; 1.0 / 3.0", "16777216.0 0.33333334\n"},
       {"integers wrap at 32 bits", "a = 2147483647 : print a + 1; \" \"; -2147483648",
        "-2147483648 -2147483648\n"},
@@ -135,6 +178,12 @@ TEST(Interpreter, Rules) {
        "hi\nback\n"},
       {"comments", "rem all of it\nprint 1 ` the rest\nremstart\nprint 2\nremend\nprint 3",
        "1\n3\n"},
+      {"REMSTART runs to a line whose first word is REMEND",
+       "remstart\nprint 1 remend\n  REMEND\nprint 2", "2\n"},
+      {"a program's REMEND line goes on after the word", "remstart\nremend : print 3", "3\n"},
+      {"a program's minus zero is the integer 0", "print -0", "0\n"},
+      {"// starts a comment too, but not inside a string",
+       "print 1 // the rest\nprint \"a//b`c\" // print 2", "1\na//b`c\n"},
       {"math in degrees", "print int(sin(30) * 1000); \" \"; sqrt(16.0); \" \"; abs(-3)",
        "500 4.0 3\n"},
       {"END stops", "print 1 : end : print 2", "1\n"},
@@ -221,6 +270,15 @@ TEST(Interpreter, ControlFlow) {
        "inc a : inc a, 4 : dec a : f# = 1.5 : inc f#, 0.25 : dec f#, 2 : print a; \" \"; f#",
        "4 -0.25\n"},
       {"INC of an integer drops the fraction of a float amount", "inc a, 2.75 : print a", "2\n"},
+      {"INC's amount runs before its target is found: it may resize the array",
+       "dim a(1)\na(1) = 3\ninc a(1), grow()\nprint a(1); \" \"; array count(a())\n"
+       "function grow()\n dim a(5000)\nendfunction 2",
+       "5 5000\n"},
+      {"ELSEIF: the first arm whose condition holds, else ELSE",
+       "for x = 1 to 4\n if x = 1\n  print \"one\"\n elseif x = 2\n  print \"two\"\n"
+       " elseif x < 4\n  print \"three\"\n else\n  print \"more\"\n endif\nnext\n"
+       "if 0\n print 1\nelseif 0\n print 2\nendif",
+       "one\ntwo\nthree\nmore\n"},
       {"ELSE IF opens an IF inside the ELSE, with its own ENDIF",
        "for x = 1 to 3\n if x = 1\n  print \"one\"\n else if x = 2\n  print \"two\"\n else\n"
        "  print \"more\"\n endif\n endif\nnext",
@@ -239,6 +297,9 @@ TEST(Interpreter, Functions) {
        "011\n"},
       {"WRAPVALUE", "print wrapvalue(-30); \" \"; wrapvalue(725); \" \"; wrapvalue(360)",
        "330.0 5.0 0.0\n"},
+      {"WRAPVALUE of a tiny negative angle is 0, not 360",
+       "print wrapvalue(-0.00001); \" \"; wrapvalue(-1e-30); \" \"; wrapvalue(-720.00001)",
+       "0.0 0.0 0.0\n"},
       {"CURVEVALUE, a speed below 1 counts as 1",
        "print curvevalue(10, 0, 4); \" \"; curvevalue(10, 2, 0.5)", "2.5 10.0\n"},
       {"NEWXVALUE, NEWYVALUE, NEWZVALUE",
@@ -265,7 +326,7 @@ struct ErrorCase {
   std::string program;
   int line;
   int column;
-  const char* reason;
+  std::string reason;
 };
 
 // Each program fails at the line and column, for the reason, of its case.
@@ -282,7 +343,8 @@ void ExpectErrors(const std::vector<ErrorCase>& cases) {
 TEST(Interpreter, ErrorsNameLineAndColumn) {
   ExpectErrors({
       {"unknown command", "sync\n  make object cone 1, 2", 2, 3,
-       "unknown command MAKE OBJECT CONE"},
+       "\"make object cone\" is not a command the runner provides (docs/host.md lists those it "
+       "does)"},
       {"unknown function", "x = 1 + foo(2)", 1, 9, "unknown function FOO"},
       {"too many arguments", "print 1 : print abs(1, 2)", 1, 17, "ABS takes 1 argument, not 2"},
       {"too few arguments", "text 1, 2", 1, 1, "TEXT takes 3 arguments, not 2"},
@@ -303,7 +365,7 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"FUNCTION without ENDFUNCTION", "function f()\n print 1", 1, 1,
        "FUNCTION without ENDFUNCTION"},
       {"REMSTART without REMEND", "print 1\n  remstart\nprint 2", 2, 3, "REMSTART without REMEND"},
-      {"a string without its quote", "print \"abc", 1, 7, "a string without its closing \""},
+      {"a string without its quote", "print \"abc", 1, 7, "a string without its closing quote"},
       {"LOOP without DO", "print 1 : loop", 1, 11, "LOOP without DO"},
       {"NEXT of another FOR", "for i = 1 to 2\nnext j", 2, 6, "NEXT J closes FOR I (line 1)"},
       {"EXIT outside a loop", "exit", 1, 1, "EXIT outside a loop"},
@@ -314,6 +376,8 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
        "integer 2147483648 is out of the 32-bit range"},
       {"a float without an integer value", "i = 3e9", 1, 1, "3e+09 has no 32-bit integer value"},
       {"a character outside the language", "x = 1 & 2", 1, 7, "unexpected character \"&\""},
+      {"the line after blank lines", "print 1\n\n\r\n  \n  x = 1 & 2", 5, 9,
+       "unexpected character \"&\""},
       {"a value missing", "x = 1 +\nprint 2", 1, 8, "expected a value at the end of the line"},
       {"two values", "x = 5 5", 1, 7, "expected the end of the statement, not 5"},
       {"a function named as a command", "function str$(n)\nendfunction", 1, 10,
@@ -363,8 +427,73 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
       {"a string CASE for a number", "select 1\n case \"a\"\n endcase\nendselect", 2, 2,
        "type mismatch: an integer = a string"},
       {"INC of a string", "inc s$", 1, 1, "type mismatch: INC takes numbers, not a string"},
+      {"INC: the amount's error before the target's", "dim a(1)\ninc a(5), 1 / 0", 2, 13,
+       "division by zero"},
+      {"DEC: the amount's error before the target's", "dec s$, 1 / 0", 1, 11, "division by zero"},
+      {"a DIM again with another record type",
+       "type a\n x\nendtype\ntype b\n x\nendtype\ndim r(2) as a\ndim r(2) as b", 8, 1,
+       "array R is already dimensioned as (2) of another type or shape"},
+      {"a DIM again with another base type", "dim r(2)\ndim r(2) as float", 2, 1,
+       "array R is already dimensioned as (2) of another type or shape"},
+      {"a DIM again with another number of dimensions", "dim r(2)\ndim r(2, 2)", 2, 1,
+       "array R is already dimensioned as (2) of another type or shape"},
+      {"a #CONSTANT defined twice", "#constant A 1\n#constant A 2\nprint A", 2, 11,
+       "constant A is already defined"},
+      {"a field named twice", "type t\n x\n x as float\nendtype", 3, 2, "field X is named twice"},
+      {"ELSEIF after ELSE", "if 1\nelse\nelseif 1\nendif", 3, 1, "ELSEIF without IF"},
+      {"ELSEIF outside an IF", "print 1\nelseif 1", 2, 1, "ELSEIF without IF"},
+      {"ELSEIF's condition ends its line", "if 0\nelseif 1 print 2\nendif", 2, 10,
+       "expected THEN or the end of the line after ELSEIF's condition, not PRINT"},
+      {"an IF with ELSEIFs without ENDIF", "if 0\nelseif 1\n print 2", 1, 1, "IF without ENDIF"},
       {"RND of a negative number", "x = rnd(-1)", 1, 5, "RND takes 0 or more, not -1"},
+      {"an argument missing", "text 1, , \"a\"", 1, 9, "argument 2 is missing"},
+      {"the first argument missing", "text , 1, \"a\"", 1, 6, "argument 1 is missing"},
+      {"the last argument missing", "text 1, 2,", 1, 11, "argument 3 is missing"},
+      {"an argument missing in parentheses", "print abs(1, )", 1, 14, "argument 2 is missing"},
   });
+}
+
+// A line outside the language names the command or function the runner does not provide as
+// the text writes it, and where the list of those it does is.
+TEST(Interpreter, ACommandOrFunctionNotProvidedIsNamedAsWritten) {
+  const std::string lists = " the runner provides (docs/host.md lists those it does)";
+  ExpectErrors({
+      {"a command with a function in its arguments", "Ink RGB(255, 0, 0), 0", 1, 1,
+       "\"Ink\" is not a command" + lists},
+      {"a function of two words", "print screen fps()", 1, 7,
+       "\"screen fps\" is not a function" + lists},
+      {"a function of three words", "x = 1 + object screen x(1)", 1, 9,
+       "\"object screen x\" is not a function" + lists},
+      {"words after a keyword that takes none", "do\n exit prompt\nloop", 2, 2,
+       "\"exit prompt\" is not a command" + lists},
+      {"words after END", "end game", 1, 1, "\"end game\" is not a command" + lists},
+      {"a longer name than a command's", "text shadow 1, 2, \"a\"", 1, 1,
+       "\"text shadow\" is not a command" + lists},
+      {"a command of the plug-in", "zr fly camera 1", 1, 1,
+       "\"zr fly camera\" is not a command the runner provides (Mirelo.dll declares no such "
+       "command)"},
+  });
+}
+
+// However long the text at fault, an error quotes only its first characters.
+TEST(Interpreter, AnErrorQuotesOnlyAnExcerptOfLongText) {
+  const std::string digits(1 << 20, '7');
+  const std::string letters(1 << 20, 'Q');
+  const std::string cases[] = {
+      "x = 1 + " + digits + "x",  // a bad number
+      "x = " + digits,            // an integer out of range
+      "x# = " + digits + ".5",    // a float out of range
+      "x = 2" + letters,          // a word starting with a digit
+      letters + " camera 1",      // a command the runner does not provide
+      "x = " + letters + "(1)",   // an unknown function
+      "x = 1 " + letters,         // what stands where the statement should end
+  };
+  for (const std::string& program : cases) {
+    const Outcome run = RunProgram(program);
+    ASSERT_TRUE(run.failed) << program.substr(0, 40);
+    EXPECT_LT(run.error.reason.size(), 120u) << run.error.reason.substr(0, 200);
+    EXPECT_NE(run.error.reason.find("..."), std::string::npos) << run.error.reason.substr(0, 200);
+  }
 }
 
 // The first error reported is the one that comes first in the text, whether the lexer or the
@@ -372,26 +501,26 @@ TEST(Interpreter, ErrorsNameLineAndColumn) {
 TEST(Interpreter, ErrorsComeInTheOrderOfTheText) {
   ExpectErrors({
       {"a statement before a character", "print 1\nmake thing 3\nx = 1 & 2", 2, 1,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
       {"a character before a statement", "x = 1 & 2\nmake thing 3", 1, 7,
        "unexpected character \"&\""},
       {"a character inside the bad statement", "x = 1 + & 2", 1, 9, "unexpected character \"&\""},
       {"a parse error before a character on its line", "x = 1 2 & 3", 1, 7,
        "expected the end of the statement, not 2"},
-      {"a bad number in an expression", "print 1\nx = 0x10 + y", 2, 5, "bad number \"0X10\""},
+      {"a bad number in an expression", "print 1\nx = 0x10 + y", 2, 5, "bad number \"0x10\""},
       {"a string without its quote, then a statement", "print \"abc\nmake thing", 1, 7,
-       "a string without its closing \""},
+       "a string without its closing quote"},
       {"a statement before an unclosed REMSTART", "make thing\nremstart\nprint 1", 1, 1,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
       {"an unclosed REMSTART inside an IF", "if 1\n remstart\nendif", 2, 2,
        "REMSTART without REMEND"},
       {"a GOSUB to a later label, then an error", "gosub later\nmake thing\nlater:\nreturn", 2, 1,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
       {"a GOSUB to no label before a character", "gosub nowhere\nx = 1 & 2", 1, 1,
        "no label NOWHERE"},
       {"an error in a function before a later character",
        "print f(1)\nfunction f(a)\n make thing\nendfunction a\nx = 1 & 2", 3, 2,
-       "unknown command MAKE THING"},
+       "\"make thing\" is not a command the runner provides (docs/host.md lists those it does)"},
   });
 }
 
@@ -399,6 +528,15 @@ std::string Repeated(const std::string& text, size_t times) {
   std::string all;
   for (size_t k = 0; k < times; ++k) all += text;
   return all;
+}
+
+// "IF x = 0 ... ELSEIF x = k PRINT k ... ENDIF" with `arms` ELSEIFs, x the last one's k.
+std::string ElseIfChain(size_t arms) {
+  std::string program = "x = " + std::to_string(arms) + "\nif x = 0\n";
+  for (size_t k = 1; k <= arms; ++k) {
+    program += "elseif x = " + std::to_string(k) + "\nprint " + std::to_string(k) + "\n";
+  }
+  return program + "endif";
 }
 
 // Long expressions evaluate in loops; nesting that the text itself makes deep (parentheses,
@@ -419,6 +557,7 @@ TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
       {"a chain of comparisons and ANDs", "print 1" + Repeated(" and 1 = 1", n), "1\n"},
       {"a long string join", "s$ = \"\"" + Repeated(" + \"ab\"", n) + " : print len(s$)",
        "200000\n"},
+      {"a long chain of ELSEIFs", ElseIfChain(n), "100000\n"},
   };
   for (const auto& c : evaluated) {
     const Outcome run = RunProgram(c.program);
@@ -435,13 +574,32 @@ TEST(Interpreter, NoInputRunsTheInterpreterOutOfStack) {
        "x = " + Repeated("f(", n) + "1" + Repeated(")", n) + "\nfunction f(a)\nendfunction a"},
       {"signs and parentheses", "x = " + Repeated("-(", n) + "1" + Repeated(")", n)},
       {"nested IF blocks", Repeated("if 1\n", n) + Repeated("endif\n", n)},
+      {"IFs nested in ELSE", "if 0\n" + Repeated("else\nif 0\n", n) + Repeated("endif\n", n + 1)},
+      {"IFs nested in ELSEIF arms", Repeated("if 0\nelseif 1\n", n) + Repeated("endif\n", n)},
       {"nested loops", Repeated("do\n", n) + Repeated("loop\n", n)},
+      {"nested FOR loops", Repeated("for i = 1 to 2\n", n) + Repeated("next\n", n)},
+      {"nested WHILE loops", Repeated("while 1\n", n) + Repeated("endwhile\n", n)},
+      {"nested REPEAT loops", Repeated("repeat\n", n) + Repeated("until 1\n", n)},
+      {"nested SELECTs", Repeated("select 1\ncase 1\n", n) + Repeated("endcase\nendselect\n", n)},
+      {"nested array indices", "dim a(1)\nx = " + Repeated("a(", n) + "0" + Repeated(")", n)},
+      {"nested builtin calls in a statement's arguments",
+       "text 0, 0, " + Repeated("str$(", n) + "1" + Repeated(")", n)},
   };
   for (const auto& c : tooDeep) {
     const Outcome run = RunProgram(c.program);
     ASSERT_TRUE(run.failed) << c.kind;
     EXPECT_EQ(run.error.reason, "blocks or expressions nested too deeply") << c.kind;
   }
+  // The GOSUBs running count toward the 2000: with 1900 of them, the 101st call is refused.
+  const Outcome afterGosubs = RunOnLargeStack(
+      "gosub down\nend\ndown:\ninc d\nif d < 1900 then gosub down else f(1)\nreturn\n"
+      "function f(n)\n print n\n f(n + 1)\nendfunction");
+  ASSERT_TRUE(afterGosubs.failed);
+  EXPECT_EQ(afterGosubs.error.reason, "functions nested too deeply in F");
+  EXPECT_EQ(afterGosubs.error.place.line, 9);
+  const size_t last = afterGosubs.output.rfind("print ");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(afterGosubs.output.substr(last), "print 100\n");
   // A recursion stops at 2000 calls, or sooner when each call nests deeply and the stack left
   // would not hold another.
   const std::string recursion = "\nfunction f(n)\n if n = 0 then exitfunction 0\nendfunction ";

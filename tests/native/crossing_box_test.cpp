@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/native/ray_triangle_random.h"
+#include "tests/native/search_bits.h"
 #include "tests/native/vector_kernels.h"
 
 namespace {
@@ -101,22 +101,10 @@ std::vector<Segment> TerrainSegments(Random* random, const std::vector<Triangle>
   return segments;
 }
 
-std::uint32_t Bits(float value) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-bool SameSearch(const NearestHit& p, const NearestHit& q) {
-  return p.polyNumber == q.polyNumber && Bits(p.best) == Bits(q.best) &&
-         Bits(p.nearest) == Bits(q.nearest) && Bits(p.normal.x) == Bits(q.normal.x) &&
-         Bits(p.normal.y) == Bits(q.normal.y) && Bits(p.normal.z) == Bits(q.normal.z) &&
-         Bits(p.planeD) == Bits(q.planeD);
-}
-
 struct Tally {
   long lanes = 0;
   long outside = 0;  // lanes the early-out called outside
+  long offLine = 0;  // lanes the line test called off the segment's line
   long skipped = 0;  // whole batches skipped
   long searches = 0;
   long hits = 0;
@@ -131,23 +119,30 @@ void ExpectEarlyOutExact(const Segment& s, const std::vector<Triangle>& triangle
   const float best = BeginNearestHit(s.segment).best;
   for (const TriangleBatch& batch : batches) {
     // Each vector kernel has its own form of the early-out; all must say the same.
-    std::vector<unsigned> byKernel;
+    std::vector<unsigned> byKernel, lineByKernel;
     for (const VectorKernel& kernel : VectorKernels()) {
       SelectTriangleKernel(kernel.kernel);
       byKernel.push_back(SurelyOutside(batch, box));
+      lineByKernel.push_back(SurelyOffLine(batch, s.start, s.segment));
     }
     SelectTriangleKernel(TriangleKernel::Sse2);
     for (unsigned other : byKernel) ASSERT_EQ(other, byKernel.front()) << label;
+    for (unsigned other : lineByKernel) ASSERT_EQ(other, lineByKernel.front()) << label;
     const unsigned outside = byKernel.front();
+    const unsigned offLine = lineByKernel.front();
     for (int lane = 0; lane < batch.count; ++lane) {
       ++tally->lanes;
-      if (((outside >> lane) & 1) == 0) continue;
-      ++tally->outside;
+      const bool ruledOut = ((outside >> lane) & 1) != 0;
+      const bool off = ((offLine >> lane) & 1) != 0;
+      tally->outside += ruledOut;
+      tally->offLine += off;
+      if (!ruledOut && !off) continue;
       const Triangle& t = triangles[size_t(batch.number[lane])];
       TriangleHit hit;
       ASSERT_FALSE(RayTriangleTest(s.start, s.segment, t.a, t.b, t.c,
                                    InsideTest::HorizontalEdgeTest, best, &hit))
-          << label << ": triangle " << batch.number[lane] << " called outside but hit";
+          << label << ": triangle " << batch.number[lane] << " called "
+          << (ruledOut ? "outside" : "off the line") << " but hit";
     }
     if (outside == (1u << kBatchWidth) - 1) ++tally->skipped;
   }
@@ -205,6 +200,7 @@ TEST(CrossingBox, TerrainsOfEveryKindKeepTheExactHits) {
   }
   // The early-out does decide, whole batches are skipped, and the segments do hit.
   EXPECT_GT(tally.outside, tally.lanes / 4);
+  EXPECT_GT(tally.offLine, tally.lanes / 4);
   EXPECT_GT(tally.skipped, 1000);
   EXPECT_GT(tally.hits, tally.searches / 3);
 }

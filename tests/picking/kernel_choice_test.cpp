@@ -14,6 +14,7 @@
 #include "host/runtime/scene_api.h"
 #include "picking/crossing_box.h"
 #include "picking/pick_result.h"
+#include "picking/segment_box.h"
 #include "picking/triangle_batch.h"
 #include "plugin/commands.h"
 #include "plugin/cpu_features.h"
@@ -37,15 +38,17 @@ Result Run(TriangleKernel kernel, bool earlyOut, Command command) {
   const TriangleKernel atLoad = SelectedTriangleKernel();
   SelectTriangleKernel(kernel);
   UseTerrainEarlyOut(earlyOut);
+  UseLimbEarlyOut(earlyOut);
   const double distance = command();
   UseTerrainEarlyOut(true);
+  UseLimbEarlyOut(true);
   SelectTriangleKernel(atLoad);
   Result result = {0, pickPolyRecord};
   std::memcpy(&result.distance, &distance, sizeof distance);
   return result;
 }
 
-// Runs command with each kernel, each vector kernel with and without the terrain's early-out;
+// Runs command with each kernel, each vector kernel with and without the early-outs;
 // all must agree with the scalar kernel. Returns whether it hit.
 template <class Command>
 bool ExpectKernelsAgree(Command command, const std::string& label) {
@@ -196,9 +199,13 @@ TEST_F(KernelChoice, LimbIntersectionsAndPicksAgreeInEveryMeshForm) {
                                     form.indexed ? std::uint32_t(indexCount) : 0,
                                     form.primitiveType, triangles),
                 1);
-      for (int i = 0; i < 60; ++i) {
+      for (int i = 0; i < 90; ++i) {
+        // Long segments across the object, and a third of them short ones (bullets) that the
+        // early-out can rule most batches out for.
         const Vec3f from = UniformPoint(&random_, -12, 12);
-        const Vec3f to = UniformPoint(&random_, -12, 12);
+        const Vec3f reach = UniformPoint(&random_, -2, 2);
+        const Vec3f to = i % 3 == 2 ? Vec3f{from.x + reach.x, from.y + reach.y, from.z + reach.z}
+                                    : UniformPoint(&random_, -12, 12);
         hits += ExpectKernelsAgree(
             [&] {
               return ZR_Basic3D_IntersectLimb(1, 0, from.x, from.y, from.z, to.x, to.y, to.z);

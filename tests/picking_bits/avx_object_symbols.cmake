@@ -1,4 +1,4 @@
-# The AVX kernel's object may define, for other objects to link, only its two functions: an
+# The AVX kernel's object may define, for other objects to link, only its own functions: an
 # inline function or template instance it shared (emitted there with AVX instructions) could be
 # the copy the linker keeps for the whole DLL, and would then fault on a processor without AVX.
 # Usage: cmake -DNM=<nm> -DOBJECTS=<objects joined by |> -P avx_object_symbols.cmake
@@ -16,8 +16,8 @@ foreach(object IN LISTS objects)
   string(REGEX REPLACE "\n$" "" symbols "${symbols}")
   string(REPLACE "\n" ";" lines "${symbols}")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES " (RayTriangleTestX8|SurelyOutsideX8)\\(")
-      message(FATAL_ERROR "${object} defines more than its two functions: ${line}")
+    if(NOT line MATCHES " (RayTriangleTestX8|SurelyOutsideX8|OfferTileGroupsX8|TileGroupOutsideX8|SurelyOffLineX8|FarFromSegmentX8)\\(")
+      message(FATAL_ERROR "${object} defines more than its own functions: ${line}")
     endif()
   endforeach()
   math(EXPR checked "${checked} + 1")

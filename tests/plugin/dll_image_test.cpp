@@ -1,6 +1,6 @@
 // Mirelo.dll as the runtime sees it before binding: its command table read through the
-// resource API (exactly the nineteen rows), its export directory (exactly the twenty-two
-// names) and its imports.
+// resource API (exactly the rows of the command list), its export directory (exactly the
+// entry points and the commands) and its imports.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -25,7 +25,7 @@ class DllImage : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
-TEST_F(DllImage, StringTableHoldsExactlyTheNineteenRowsInUsEnglish) {
+TEST_F(DllImage, StringTableHoldsExactlyTheCommandRowsInUsEnglish) {
   std::map<unsigned, std::string> expected;
   for (const support::Command& command : support::kCommands) {
     expected[command.id] = support::RowText(command);
@@ -37,7 +37,7 @@ TEST_F(DllImage, StringTableHoldsExactlyTheNineteenRowsInUsEnglish) {
     found[entry.id] = entry.text;
     ++entries;
   }
-  EXPECT_EQ(entries, 19u);
+  EXPECT_EQ(entries, std::size(support::kCommands));
   EXPECT_EQ(found, expected);
 }
 
@@ -49,11 +49,13 @@ TEST_F(DllImage, RowsReadBackThroughLoadString) {
   }
 }
 
-TEST_F(DllImage, ExportsAreExactlyTheEntryPointsAndTheNineteenCommands) {
+TEST_F(DllImage, ExportsAreExactlyTheEntryPointsAndTheCommands) {
   std::set<std::string> expected(std::begin(support::kEntryPointExports),
                                  std::end(support::kEntryPointExports));
   for (const support::Command& command : support::kCommands) expected.insert(command.exportName);
-  ASSERT_EQ(expected.size(), 22u);
+  // No name twice in the list.
+  ASSERT_EQ(expected.size(),
+            std::size(support::kEntryPointExports) + std::size(support::kCommands));
   EXPECT_EQ(pe::ExportNames(module_), expected);
 }
 

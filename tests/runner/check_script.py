@@ -6,6 +6,8 @@ expectations written in the script itself:
   STATEMENT   // expect {JSON}         the call line of this statement holds these values
   STATEMENT   // expect-error N TEXT   the run stops here: exit code N, "FILE:LINE: error: TEXT"
   STATEMENT   // expect-error N column C: TEXT   the same with "FILE:LINE:C: error: TEXT"
+  STATEMENT   // expect-parse-error N column C: TEXT   an error found before the script runs:
+                                       no statement runs, so no call line is written
 
 Expected JSON values compare exactly, except {"near": V, "tol": T} (within T of V),
 {"range": [LOW, HIGH]} (between them, both included), {"any": [A, B, ...]} (matches one of
@@ -23,7 +25,8 @@ import subprocess
 import sys
 
 EXPECT = re.compile(r"//\s*expect\s+(\{.*\})\s*$")
-EXPECT_ERROR = re.compile(r"//\s*expect-error\s+(\d+)\s+(?:column\s+(\d+):\s+)?(.*?)\s*$")
+EXPECT_ERROR = re.compile(
+    r"//\s*expect-(parse-)?error\s+(\d+)\s+(?:column\s+(\d+):\s+)?(.*?)\s*$")
 RUNNER_ARGS = re.compile(r"//\s*runner-args:\s*(.*?)\s*$")
 
 
@@ -125,14 +128,17 @@ def check_script(options):
             expectations[number] = json.loads(m.group(1))
         m = EXPECT_ERROR.search(line)
         if m:
-            where = f"{number}:{m.group(2)}" if m.group(2) else f"{number}"
-            error = (number, int(m.group(1)), m.group(3), where)
+            where = f"{number}:{m.group(3)}" if m.group(3) else f"{number}"
+            # A parse error stops the script before its first statement.
+            error = (1 if m.group(1) else number, int(m.group(2)), m.group(4), where)
         first = line.split()[0].lower() if line.split() else ""
         if in_block or first == "remstart":
             in_block = first != "remend"
             continue
-        if re.match(r"\s*zr\b", line, re.IGNORECASE) and (error is None or error[0] > number):
+        if re.match(r"\s*zr\b", line, re.IGNORECASE):
             calls.append(number)
+    # The calls before the error, if any, run; none when it is found before the run.
+    calls = [number for number in calls if error is None or error[0] > number]
 
     if options.stdin:
         name = "<stdin>"

@@ -3,9 +3,11 @@
 // by their arguments, and the table the DLL of this build declares reads back as written.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/common/number_text.h"
 #include "host/runner/command_table.h"
 #include "host/runner/overload.h"
 #include "host/runtime/host_runtime.h"
@@ -28,9 +30,12 @@ std::vector<runner::CommandRow> FullTable() {
 std::vector<runner::Argument> Arguments(const std::vector<std::string>& texts) {
   std::vector<runner::Argument> arguments;
   for (const std::string& text : texts) {
-    runner::Argument argument;
-    EXPECT_TRUE(runner::ReadNumber(text, argument)) << text;
-    arguments.push_back(argument);
+    host::NumberText number;
+    EXPECT_TRUE(host::ReadNumber(text, number)) << text;
+    // As a program's values reach the chooser: an integer literal an integer, any other a float.
+    arguments.push_back(number.integer && number.fitsInt
+                            ? runner::IntegerArgument(number.intValue)
+                            : runner::FloatArgument(number.floatValue, text));
   }
   return arguments;
 }
@@ -52,7 +57,7 @@ std::string Dispatch(const std::vector<runner::CommandRow>& rows, const std::str
 
 TEST(CommandTable, RowsSplitIntoWordsLettersExportAndHelp) {
   const std::vector<runner::CommandRow> rows = FullTable();
-  ASSERT_EQ(rows.size(), 19u);
+  ASSERT_EQ(rows.size(), std::size(support::kCommands));
   for (size_t k = 0; k < rows.size(); ++k) {
     const support::Command& command = support::kCommands[k];
     EXPECT_EQ(rows[k].id, command.id);
@@ -95,8 +100,11 @@ TEST(CommandDispatch, TheTwoConvertRowsAreChosenByTheirArguments) {
       {{"0", "1", "2", "3"}, "ZR_Camera_Convert3DTo2D"},  // integers fit F
       {{"0", "5"}, "ZR_Camera_Convert3DTo2DVector"},
       {{"1", "240000003"}, "ZR_Camera_Convert3DTo2DVector"},
-      {{"0", "5.0"}, "error: argument 2 of ZR CONVERT 3D TO 2D (5.0) must be an integer"},
-      {{"0.0", "1", "2", "3"}, "error: argument 1 of ZR CONVERT 3D TO 2D (0.0) must be an integer"},
+      {{"0", "5.0"}, "ZR_Camera_Convert3DTo2DVector"},  // a float fits L, its fraction dropped
+      {{"0.0", "1", "2", "3"}, "ZR_Camera_Convert3DTo2D"},
+      {{"0", "3e9"},
+       "error: argument 2 of ZR CONVERT 3D TO 2D (3e9) is out of the 32-bit integer "
+       "range"},
       {{"0", "1", "2"}, "error: ZR CONVERT 3D TO 2D takes 2 or 4 arguments, not 3"},
       {{}, "error: ZR CONVERT 3D TO 2D takes 2 or 4 arguments, not 0"},
   };
@@ -122,9 +130,9 @@ TEST(CommandDispatch, ExactLettersWinAndTiesGoToTheFirstForm) {
   };
   const Case cases[] = {
       {{"FF", "LL"}, {"1", "2"}, 1},        // both fit; L L matches exactly
-      {{"FF", "LL"}, {"1.0", "2"}, 0},      // only F F fits
+      {{"FF", "LL"}, {"1.0", "2"}, 0},      // one exact fit each: the first form
       {{"LF", "FL"}, {"1", "2"}, 0},        // one exact fit each: the first form
-      {{"LF", "FL"}, {"1.5", "2"}, 1},      // only F L fits
+      {{"LF", "FL"}, {"1.5", "2"}, 1},      // F L fits both exactly, L F neither
       {{"F"}, {"-7"}, 0},                   // an integer converts to a float
       {{"L"}, {"2147483648"}, -1},          // past the 32-bit range
       {{"L"}, {"-2147483648"}, 0},          // the most negative integer

@@ -54,6 +54,33 @@ TEST(JsonOutput, StringsAreEscaped) {
   EXPECT_EQ(runner::JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\u000a\\u0001\"");
 }
 
+// Well-formed UTF-8 passes as it is; every byte outside a well-formed sequence becomes U+FFFD,
+// so that a JSON reader takes every line, whatever bytes a program's strings hold.
+TEST(JsonOutput, StringsAreValidUtf8WhateverTheTextHolds) {
+  const std::string kFffd = "\xEF\xBF\xBD";
+  const struct {
+    const char* text;
+    std::string json;  // between the quotes
+  } cases[] = {
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                                      // two bytes
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},  // three and four
+      {"caf\xE9", "caf" + kFffd},                                          // Latin-1
+      {"\xC3", kFffd},                                                     // cut short at the end
+      {"\xE2\x82x", kFffd + kFffd + "x"},                                  // cut short before ASCII
+      {"\xC0\xAF", kFffd + kFffd},                                         // overlong slash
+      {"\xE0\x80\xAF", kFffd + kFffd + kFffd},                             // overlong, three bytes
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},                             // a surrogate
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},                 // past U+10FFFF
+      {"\xF5\xBF", kFffd + kFffd},                                         // no such lead byte
+      {"\xBF", kFffd},                                                     // a lone continuation
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBF"},          // U+FFFF, the last of three bytes
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF, the last of all
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runner::JsonString(c.text), "\"" + c.json + "\"") << c.text;
+  }
+}
+
 TEST(JsonOutput, ACallLineHoldsArgumentsResultPickAndMessages) {
   runner::CommandRow row;
   row.words = "ZR CONVERT 3D TO 2D";

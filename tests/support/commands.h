@@ -1,12 +1,13 @@
-// The nineteen commands of Mirelo.dll as the tests, the runner tests and the benchmarks name
-// them: each row of the command table with its ID, command words, result and parameter letters,
-// export and help text, the host modules the command checks, and the row text the DLL's string
-// table holds for it.
+// The commands of Mirelo.dll as the tests, the runner tests and the benchmarks name them, made
+// from the rows of resources/commands.def: each row of the command table with its ID, command
+// words, result and parameter letters, export and help text, the host modules the command
+// checks, and the row text the DLL's string table holds for it.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/runtime/host_runtime.h"
@@ -24,59 +25,67 @@ struct Command {
   host::ModuleBit checks[3];
 };
 
-// One command a row: its ID, words, letters and export, then its help and the modules it checks.
-// clang-format off
-inline constexpr Command kCommands[] = {
-    {2, "ZR PICK LIMB", 'L', "LLLLLL", "ZR_Basic3D_PickLimb",
-     "Camera Number, X, Y, Object Number, Limb Start, Limb End",
-     {host::kBasic3D, host::kVectors, host::kCamera}},
-    {7, "ZR GET PICK POLY", 'L', "", "ZR_GetPickPoly",
-     "", {}},
-    {8, "ZR GET CAMERA FOV", 'O', "L", "ZR_Camera_GetCameraFOV",
-     "Camera Number", {host::kCamera}},
-    {9, "ZR GET CAMERA NEAR", 'O', "L", "ZR_Camera_GetCameraNear",
-     "Camera Number", {host::kCamera}},
-    {10, "ZR GET CAMERA FAR", 'O', "L", "ZR_Camera_GetCameraFar",
-     "Camera Number", {host::kCamera}},
-    {11, "ZR GET CAMERA VIEW X", 'L', "L", "ZR_Camera_GetCameraViewX",
-     "Camera Number", {host::kCamera}},
-    {12, "ZR GET CAMERA VIEW Y", 'L', "L", "ZR_Camera_GetCameraViewY",
-     "Camera Number", {host::kCamera}},
-    {13, "ZR GET CAMERA VIEW WIDTH", 'L', "L", "ZR_Camera_GetCameraWidth",
-     "Camera Number", {host::kCamera}},
-    {14, "ZR GET CAMERA VIEW HEIGHT", 'L', "L", "ZR_Camera_GetCameraHeight",
-     "Camera Number", {host::kCamera}},
-    {15, "ZR GET CAMERA ASPECT", 'O', "L", "ZR_Camera_GetCameraAspect",
-     "Camera Number", {host::kCamera}},
-    {16, "ZR CONVERT 3D TO 2D", 0, "LFFF", "ZR_Camera_Convert3DTo2D",
-     "Camera Number, X, Y, Z", {host::kCamera, host::kVectors, host::kSetup}},
-    {17, "ZR CONVERT 3D TO 2D", 0, "LL", "ZR_Camera_Convert3DTo2DVector",
-     "Camera Number, Vector3Source", {host::kCamera, host::kVectors, host::kSetup}},
-    {18, "ZR CONVERT 2D TO 3D", 0, "LLLF", "ZR_Camera_Convert2DTo3D",
-     "Camera Number, X, Y, Distance", {host::kCamera, host::kVectors}},
-    {19, "ZR INTERSECT MATRIX", 'O', "LFFFFFF", "ZR_Matrix_IntersectMatrix",
-     "Matrix Number, X, Y, Z, ToX, ToY, ToZ", {host::kMatrix}},
-    {20, "ZR PICK MATRIX", 'L', "LLLLL", "ZR_Matrix_PickMatrix",
-     "Camera Number, X, Y, Matrix Start, Matrix End",
-     {host::kCamera, host::kMatrix, host::kVectors}},
-    {21, "ZR GET MATRIX4 ELEMENT", 'O', "LL", "ZR_Vectors_GetMatrixElement",
-     "Matrix4Source, Element Number", {host::kVectors}},
-    {22, "ZR SET MATRIX4 ELEMENT", 0, "LLF", "ZR_Vectors_SetMatrixElement",
-     "Matrix4Result, Element Number, Value", {host::kVectors}},
-    {23, "ZR SET PROJECTION MATRIX4", 0, "LL", "ZR_Vectors_SetProjectionMatrix",
-     "Camera Number, Matrix4Source", {host::kVectors}},
-    {24, "ZR INTERSECT LIMB", 'O', "LLFFFFFF", "ZR_Basic3D_IntersectLimb",
-     "Object Number, Limb Number, X, Y, Z, ToX, ToY, ToZ",
-     {host::kBasic3D, host::kVectors, host::kCamera}},
-};
-// clang-format on
+// The type letters of a C signature, as the command table gives them: a result of double is
+// O, of int L, void none; an int parameter is L, a float F. Any other type does not compile.
+template <class Type>
+constexpr char ResultLetter() {
+  if constexpr (std::is_same_v<Type, double>) return 'O';
+  if constexpr (std::is_same_v<Type, int>) return 'L';
+  static_assert(std::is_same_v<Type, double> || std::is_same_v<Type, int> || std::is_void_v<Type>,
+                "a command returns double, int or nothing");
+  return 0;
+}
 
-// The DLL's exports besides the commands.
-inline constexpr const char* kEntryPointExports[] = {
-    "?Constructor@@YAXXZ",
-    "?Destructor@@YAXXZ",
-    "?ReceiveCoreDataPtr@@YAXPAX@Z",
+template <class Type>
+constexpr char ParameterLetter() {
+  static_assert(std::is_same_v<Type, int> || std::is_same_v<Type, float>,
+                "a command takes int and float parameters");
+  return std::is_same_v<Type, int> ? 'L' : 'F';
+}
+
+template <class Signature>
+struct Letters;
+template <class Result, class... Parameters>
+struct Letters<Result(Parameters...)> {
+  static constexpr char result = ResultLetter<Result>();
+  static constexpr char parameters[] = {ParameterLetter<Parameters>()..., '\0'};
 };
+
+namespace rows {
+
+// The module names of the rows' checks.
+inline constexpr host::ModuleBit Basic3D = host::kBasic3D;
+inline constexpr host::ModuleBit Camera = host::kCamera;
+inline constexpr host::ModuleBit Vectors = host::kVectors;
+inline constexpr host::ModuleBit Setup = host::kSetup;
+inline constexpr host::ModuleBit Matrix = host::kMatrix;
+
+#define MIRELO_CHECKS(...) \
+  { __VA_ARGS__ }
+#define MIRELO_COMMAND(id, words, resultType, exportName, parameterList, help, checks) \
+  {id,                                                                                 \
+   words,                                                                              \
+   Letters<resultType parameterList>::result,                                          \
+   Letters<resultType parameterList>::parameters,                                      \
+   #exportName,                                                                        \
+   help,                                                                               \
+   MIRELO_CHECKS checks},
+inline constexpr Command kCommands[] = {
+#include "resources/commands.def"
+};
+
+#define MIRELO_ENTRY_POINT(decoratedName, function, parameters) decoratedName,
+inline constexpr const char* kEntryPointExports[] = {
+#include "resources/commands.def"
+};
+#undef MIRELO_CHECKS
+
+}  // namespace rows
+
+// The commands in string ID order.
+using rows::kCommands;
+// The DLL's exports besides the commands.
+using rows::kEntryPointExports;
 
 // The row as the string table holds it: "WORDS[%LETTERS%EXPORT%HELP", where "[" marks a command
 // that returns a value and "%HELP" is left out for a command without parameters.
@@ -91,7 +100,7 @@ inline std::string RowText(const Command& command) {
   return text;
 }
 
-// The command with this export; a name that is none of the nineteen is a fault of the calling
+// The command with this export; a name that is none of the commands is a fault of the calling
 // test and stops the program.
 inline const Command& CommandOf(const std::string& exportName) {
   for (const Command& command : kCommands) {

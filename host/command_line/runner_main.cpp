@@ -5,15 +5,24 @@
 // abort, a fault outside a plug-in call). Every failure writes one line to standard error.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// shellapi.h needs windows.h first.
+#include <shellapi.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
-#include "host/language/program_options.h"
-#include "host/runner/script_runner.h"
+#include "host/command_line/program_options.h"
+#include "host/runner/file_names.h"
+#include "host/runner/line_output.h"
+#include "host/runner/plugin_scene.h"
+#include "host/runner/source_file.h"
 
 namespace {
 
@@ -27,7 +36,7 @@ constexpr int kFatal = 5;
 const char kUsageText[] =
     "usage: mirelo-host [--without MODULE[,MODULE...]] [--plugin PATH]\n"
     "                   [--language] [--mouse X,Y[,BUTTONS][;...]] [--input FILE] [--frames N]\n"
-    "                   [SCRIPT | -]\n"
+    "                   [--max-output BYTES] [--max-work UNITS] [SCRIPT | -]\n"
     "  Runs SCRIPT (standard input when it is - or missing) and writes one JSON line per\n"
     "  plug-in call. MODULE: basic3d, camera, vectors, setup, matrix: the plug-in does not get\n"
     "  that module (camera and setup are not loaded; the others stay loaded for the scene but\n"
@@ -35,7 +44,10 @@ const char kUsageText[] =
     "  A SCRIPT ending in .dba, or any with --language, is a program in the language; it also\n"
     "  writes a line for each PRINT, TEXT and SYNC. --mouse or --input (one X, Y[, BUTTONS] a\n"
     "  line) give the mouse of each frame; the run ends after N frames (--frames; by default\n"
-    "  one per mouse entry, at least one).\n";
+    "  one per mouse entry, at least one).\n"
+    "  A run ends with an error when its output would pass BYTES (--max-output, 67108864\n"
+    "  unless given) or its work passes UNITS (--max-work, 500000000 unless given).\n"
+    "  SCRIPT is read as UTF-8 and may hold at most 8388608 bytes.\n";
 
 // Ends the run with one line on standard error, written without allocating: it may be that
 // memory has run out.
@@ -50,7 +62,7 @@ const char kUsageText[] =
 // A fault inside a plug-in call ends the run with its location instead of a crash dialog; any
 // other fault is the runner's own or the stand-in modules'.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
-  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const runner::PluginScene::Location& where = runner::PluginScene::Current();
   const unsigned long code = info->ExceptionRecord->ExceptionCode;
   if (!where.inPluginCall) {
     static char text[64];
@@ -81,7 +93,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* info) {
 // abort() in the runner or in a module, as a module's own uncaught exception ends; named with
 // the statement when it comes during a plug-in call.
 void ReportAbort(int) {
-  const runner::ScriptRunner::Location& where = runner::ScriptRunner::Current();
+  const runner::PluginScene::Location& where = runner::PluginScene::Current();
   if (!where.inPluginCall) Fatal("aborted");
   static char text[128];
   std::snprintf(text, sizeof text, "aborted during %.64s at line %d", where.words.c_str(),
@@ -121,6 +133,29 @@ bool Without(const std::string& list, host::RuntimeOptions& options) {
   }
 }
 
+// The command line as UTF-8, whatever the ANSI code page: file names keep every character.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide == nullptr || count != argc) {
+    arguments.assign(argv, argv + argc);
+  } else {
+    for (int i = 0; i < count; ++i) arguments.push_back(runner::Utf8OfWide(wide[i]));
+  }
+  if (wide != nullptr) LocalFree(wide);
+  return arguments;
+}
+
+// A bound's value: a whole number from 1.
+bool ReadBound(const std::string& text, unsigned long long& value) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoull(text.c_str(), &end, 10);
+  return errno == 0 && value >= 1 && value <= 1000000000000000000ull;
+}
+
 int Usage(const char* problem) {
   std::fprintf(stderr, "mirelo-host: %s\n%s", problem, kUsageText);
   return kUsage;
@@ -128,18 +163,23 @@ int Usage(const char* problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** rawArgv) {
   std::set_terminate(ReportUncaught);
   std::signal(SIGABRT, ReportAbort);
   SetUnhandledExceptionFilter(ReportFault);
   _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<std::string> arguments = Utf8Arguments(argc, rawArgv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+  pointers.push_back(nullptr);
+  char** argv = pointers.data();
   host::RuntimeOptions options;
   std::string script = "-";
   bool haveScript = false;
-  language::ProgramSwitches program;
+  command_line::ProgramSwitches program;
   for (int i = 1; i < argc; ++i) {
     std::string optionWhy;
-    if (language::TakeProgramOption(argc, argv, i, program, optionWhy)) {
+    if (command_line::TakeProgramOption(argc, argv, i, program, optionWhy)) {
       if (!optionWhy.empty()) return Usage(optionWhy.c_str());
       continue;
     }
@@ -148,7 +188,18 @@ int main(int argc, char** argv) {
       std::fputs(kUsageText, stdout);
       return kDone;
     }
-    if (arg == "--without" || arg == "--plugin") {
+    if (arg == "--max-output" || arg == "--max-work") {
+      unsigned long long value = 0;
+      if (i + 1 == argc || !ReadBound(argv[i + 1], value)) {
+        return Usage((arg + " takes a whole number from 1").c_str());
+      }
+      ++i;
+      if (arg == "--max-output") {
+        runner::SetMostOutputBytes(value);
+      } else {
+        program.options.mostWork = static_cast<long long>(value);
+      }
+    } else if (arg == "--without" || arg == "--plugin") {
       if (i + 1 == argc) return Usage((arg + " needs a value").c_str());
       const std::string value = argv[++i];
       if (arg == "--plugin") {
@@ -164,15 +215,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  const bool isProgram = language::IsProgram(script, program);
+  const bool isProgram = command_line::IsProgram(script, program);
   if (program.given && !isProgram) {
     return Usage("--mouse, --input and --frames are for programs (.dba, or --language)");
   }
 
   std::string text;
-  runner::ScriptError error;
-  if (!runner::ReadScript(script, text, error)) {
-    std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
+  std::string unread;
+  const std::string name = script == "-" ? "<stdin>" : script;
+  if (!runner::ReadSourceFile(script, text, unread)) {
+    std::fprintf(stderr, "%s: error: cannot read the %s: %s\n", name.c_str(),
+                 isProgram ? "program" : "script", unread.c_str());
     return kScriptError;
   }
 
@@ -181,24 +234,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirelo-host: cannot load the plug-in: %s", runtime.error().c_str());
     return kCannotLoad;
   }
-  runner::ScriptRunner runner(runtime);
+  runner::PluginScene runner(runtime);
   std::string why;
   if (!runner.Load(why)) {
     std::fprintf(stderr, "mirelo-host: cannot use the plug-in: %s\n", why.c_str());
     return kCannotLoad;
   }
   runner.SetOutput(stdout);
-  const std::string name = error.file;
-  if (isProgram) {
-    std::string message;
-    if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
-      std::fprintf(stderr, "%s\n", message.c_str());
-      return kScriptError;
-    }
-    return kDone;
+  if (!isProgram) {
+    program.options.scales = language::Scales::kFactors;
+    program.options.dialect = language::Dialect::kScript;
   }
-  if (!runner.Run(name, text, error)) {
-    std::fprintf(stderr, "%s\n", runner::Describe(error).c_str());
+  std::string message;
+  if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
     return kScriptError;
   }
   return kDone;

@@ -1,6 +1,6 @@
-// Runs runner scripts against a stand-in runtime with Mirelo.dll bound: scene statements set up
-// the host, plug-in statements call the command whose row they fit, and each plug-in call is
-// written as one JSON line. The first failing statement stops the run with its location.
+// What a run of a script or program works on, below the language that reads it: the stand-in
+// runtime with Mirelo.dll bound, its command table read and every row's export resolved, the
+// plug-in calls, each written as one JSON line, and the scene statements on the stand-in.
 #pragma once
 
 #include <cstdio>
@@ -14,23 +14,9 @@
 
 namespace runner {
 
-struct ScriptError {
-  std::string file;
-  int line = 0;    // 0 when the error concerns the whole file
-  int column = 0;  // from 1, where the line has a bad number; 0 otherwise
-  std::string reason;
-};
-
-// "file:line: error: reason", "file:line:column: error: reason" with a column, or
-// "file: error: reason" without a line.
-std::string Describe(const ScriptError& error);
-
-// The text of a script file, or of standard input for "-"; false when it cannot be read.
-bool ReadScript(const std::string& path, std::string& text, ScriptError& error);
-
-class ScriptRunner {
+class PluginScene {
  public:
-  explicit ScriptRunner(host::Runtime& runtime);
+  explicit PluginScene(host::Runtime& runtime);
 
   // Reads the plug-in's command table and resolves every row's export; false with the reason
   // when the table is unreadable or names an export the plug-in lacks.
@@ -38,9 +24,6 @@ class ScriptRunner {
 
   // Where call lines go; null writes none.
   void SetOutput(FILE* out) { out_ = out; }
-
-  // Runs every statement of the script; false with the error of the first that fails.
-  bool Run(const std::string& file, const std::string& text, ScriptError& error);
 
   const std::vector<CommandRow>& commands() const { return rows_; }
   // The row with these words and parameter letters, or null.
@@ -56,6 +39,8 @@ class ScriptRunner {
                 const std::vector<Argument>& arguments, std::string& why);
 
   const SceneRecord& scene() const { return scene_.record(); }
+  // Every form of the scene statements: words and parameter letters.
+  std::vector<std::pair<std::string, std::string>> SceneForms() const { return scene_.Forms(); }
   host::Runtime& runtime() { return runtime_; }
 
   // The statement being run, for a report when the plug-in faults.
@@ -68,12 +53,6 @@ class ScriptRunner {
   static const Location& Current();
 
  private:
-  bool RunStatement(const Statement& statement, int line, std::string& why, int& column);
-  // Whether the words name a plug-in command or a scene statement.
-  bool Names(const std::string& words) const;
-  bool CallPlugin(const Statement& statement, const std::vector<size_t>& rows, int line,
-                  std::string& why);
-
   host::Runtime& runtime_;
   Scene scene_;
   std::vector<CommandRow> rows_;

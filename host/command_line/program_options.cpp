@@ -1,14 +1,14 @@
 // Reading the program options of the runner's command line.
-#include "host/language/program_options.h"
+#include "host/command_line/program_options.h"
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
-namespace language {
+#include "host/runner/source_file.h"
+
+namespace command_line {
 
 bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches, std::string& why) {
   const std::string option = argv[i];
@@ -36,16 +36,15 @@ bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches,
   }
   std::string reason;
   if (option == "--mouse") {
-    if (!ReadMouseList(value, switches.options.mouse, reason)) why = "--mouse: " + reason;
+    if (!language::ReadMouseList(value, switches.options.mouse, reason)) why = "--mouse: " + reason;
     return true;
   }
-  std::ifstream in(value, std::ios::binary);
-  if (!in) {
-    why = "--input: cannot open " + value;
+  std::string text;
+  if (!runner::ReadSourceFile(value, text, reason)) {
+    why = "--input: cannot read " + value + ": " + reason;
     return true;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!ReadMouseFile(text, switches.options.mouse, reason)) why = value + ": " + reason;
+  if (!language::ReadMouseFile(text, switches.options.mouse, reason)) why = value + ": " + reason;
   return true;
 }
 
@@ -57,4 +56,4 @@ bool IsProgram(const std::string& script, const ProgramSwitches& switches) {
   return extension == ".dba";
 }
 
-}  // namespace language
+}  // namespace command_line

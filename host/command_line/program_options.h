@@ -7,12 +7,12 @@
 
 #include "host/language/program_runner.h"
 
-namespace language {
+namespace command_line {
 
 struct ProgramSwitches {
   bool language = false;
   bool given = false;  // any of the options appeared
-  ProgramOptions options;
+  language::ProgramOptions options;
 };
 
 // Takes argv[i] and its value when it is one of the options, advancing i past the value.
@@ -22,4 +22,4 @@ bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches,
 // Whether the script is to be read as a program.
 bool IsProgram(const std::string& script, const ProgramSwitches& switches);
 
-}  // namespace language
+}  // namespace command_line
