@@ -28,7 +28,7 @@ struct Form {
   Handler run;
 };
 
-// The forms of one family, in the order their numbers count.
+// The forms of one family.
 struct FormTable {
   const Form* forms;
   size_t count;

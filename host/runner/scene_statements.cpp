@@ -9,8 +9,7 @@
 namespace runner {
 namespace {
 
-// The families in the order their forms are listed; the forms of one statement are all in one
-// family, so a statement's form numbers count within it.
+// The families in the order their forms are listed.
 const FormTable* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kModelForms,
                                       &kMatrixForms, &kValueForms};
 
@@ -46,26 +45,16 @@ std::vector<std::pair<std::string, std::string>> Scene::Forms() const {
   return forms;
 }
 
-std::vector<std::string> Scene::FormsOf(const std::string& words) const {
-  std::vector<std::string> forms;
+bool Scene::Run(const std::string& words, const std::string& letters,
+                const std::vector<Argument>& arguments, std::string& why) {
   for (const FormTable* family : kFamilies) {
     for (const Form& form : *family) {
-      if (words == form.words) forms.push_back(form.letters);
+      if (words == form.words && letters == form.letters) {
+        return form.run(state_, Values{arguments}, why);
+      }
     }
   }
-  return forms;
-}
-
-bool Scene::Run(const std::string& words, int form, const std::vector<Argument>& arguments,
-                std::string& why) {
-  int seen = 0;
-  for (const FormTable* family : kFamilies) {
-    for (const Form& f : *family) {
-      if (words != f.words) continue;
-      if (seen++ == form) return f.run(state_, Values{arguments}, why);
-    }
-  }
-  why = "no such form of " + words;
+  why = "no scene statement " + words + " with the parameters " + letters;
   return false;
 }
 
