@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/float_bits.h"
 #include "host/runtime/allocation_count.h"
 #include "host/runtime/binding_watch.h"
 
@@ -137,10 +138,7 @@ void Runtime::MissingExport(const char* name) {
 
 float Runtime::ReadPickVariable(const char* getter) const {
   auto read = ModuleExport<DWORD(__cdecl*)()>(kBasic3D, getter);
-  const DWORD bits = read != nullptr ? read() : 0;
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return FloatOf(read != nullptr ? read() : 0);
 }
 
 PickResult Runtime::pickResult() const {
