@@ -65,21 +65,15 @@ class Adder {
   void Statement(const char* name, std::vector<int> counts,
                  std::function<void(Context&, const Call&)> run) {
     auto s = s_;
-    v_.Add(Builtin{name,
-                   std::move(counts),
-                   false,
-                   true,
-                   [s, run](const Call& c) {
-                     run(*s, c);
-                     return Value();
-                   },
-                   {}});
+    v_.AddStatement(name, std::move(counts), [s, run](const Call& c) {
+      run(*s, c);
+      return Value();
+    });
   }
   void Function(const char* name, std::vector<int> counts,
                 std::function<Value(Context&, const Call&)> run) {
     auto s = s_;
-    v_.Add(Builtin{
-        name, std::move(counts), true, false, [s, run](const Call& c) { return run(*s, c); }, {}});
+    v_.AddFunction(name, std::move(counts), [s, run](const Call& c) { return run(*s, c); });
   }
 
  private:
