@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "host/common/float_bits.h"
 #include "host/runtime/allocation_count.h"
@@ -27,10 +26,7 @@ constexpr ModuleFile kModuleFiles[] = {
 // Lets every loaded module resolve its peers' functions anew, once the set of modules changed.
 void ResolvePeers(const HMODULE (&modules)[5]) {
   for (HMODULE module : modules) {
-    if (module == nullptr) continue;
-    FARPROC address = GetProcAddress(module, "HostModule_ResolvePeers");
-    void(__cdecl * resolve)() = nullptr;
-    std::memcpy(&resolve, &address, sizeof resolve);
+    const auto resolve = ExportOf<void(__cdecl*)()>(module, "HostModule_ResolvePeers");
     if (resolve != nullptr) resolve();
   }
 }
