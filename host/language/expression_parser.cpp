@@ -89,30 +89,19 @@ ExpressionPtr Parser::ParseChain(OperandParser operand, Level level) {
 }
 
 bool Parser::OperatorAt(Level level, Operator& op) const {
-  static const struct {
-    Level level;
-    const char* text;  // a word or a symbol
-    Operator op;
-  } kOperators[] = {
-      {Level::kOr, "OR", Operator::kOr},
-      {Level::kOr, "XOR", Operator::kXor},
-      {Level::kAnd, "AND", Operator::kAnd},
-      {Level::kComparison, "=", Operator::kEqual},
-      {Level::kComparison, "<>", Operator::kNotEqual},
-      {Level::kComparison, "<", Operator::kLess},
-      {Level::kComparison, ">", Operator::kGreater},
-      {Level::kComparison, "<=", Operator::kLessOrEqual},
-      {Level::kComparison, ">=", Operator::kGreaterOrEqual},
-      {Level::kSum, "+", Operator::kAdd},
-      {Level::kSum, "-", Operator::kSubtract},
-      {Level::kProduct, "*", Operator::kMultiply},
-      {Level::kProduct, "/", Operator::kDivide},
-      {Level::kProduct, "MOD", Operator::kModulo},
-      {Level::kPower, "^", Operator::kPower},
-  };
-  for (const auto& o : kOperators) {
-    if (o.level == level && (IsWord(o.text) || IsSymbol(o.text))) {
-      op = o.op;
+  using O = Operator;
+  // The operators of each level, in the order of Level.
+  static const std::vector<Operator> kLevels[] = {
+      {O::kOr, O::kXor},
+      {O::kAnd},
+      {O::kEqual, O::kNotEqual, O::kLess, O::kGreater, O::kLessOrEqual, O::kGreaterOrEqual},
+      {O::kAdd, O::kSubtract},
+      {O::kMultiply, O::kDivide, O::kModulo},
+      {O::kPower}};
+  for (const Operator candidate : kLevels[static_cast<int>(level)]) {
+    const char* text = OperatorText(candidate);  // a word (AND, MOD) or a symbol
+    if (IsWord(text) || IsSymbol(text)) {
+      op = candidate;
       return true;
     }
   }
