@@ -11,7 +11,9 @@ bool SetDisplayMode(State& s, const Values& v, std::string& why) {
   return CallWhen(true, s.setup.setDisplaySize, "HostSetup_SetDisplaySize", why, v.I(0), v.I(1));
 }
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kDisplayAndCameraForms = {
     // Width, height, and optionally the colour depth, which the stand-in does not keep.
     {"SET DISPLAY MODE", "LL", SetDisplayMode},
     {"SET DISPLAY MODE", "LLL", SetDisplayMode},
@@ -78,9 +80,5 @@ const Form kForms[] = {
        return true;
      }},
 };
-
-}  // namespace
-
-const FormTable kDisplayAndCameraForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

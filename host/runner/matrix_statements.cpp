@@ -9,7 +9,9 @@ namespace {
 
 constexpr long long kMostMatrixTiles = 65536;
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kMatrixForms = {
     {"MAKE MATRIX", "LFFLL",
      [](State& s, const Values& v, std::string& why) {
        if (!Need(s.matrix.make, "HostMatrix_Make", why)) return false;
@@ -63,9 +65,5 @@ const Form kForms[] = {
        return true;
      }},
 };
-
-}  // namespace
-
-const FormTable kMatrixForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

@@ -42,15 +42,13 @@ bool LoadObject(State& s, const std::string& file, int object, std::string& why)
   return true;
 }
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kModelForms = {
     {"LOAD OBJECT", "SL",
      [](State& s, const Values& v, std::string& why) {
        return LoadObject(s, v.S(0), v.I(1), why);
      }},
 };
-
-}  // namespace
-
-const FormTable kModelForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

@@ -81,7 +81,9 @@ bool ObjectExists(State& s, int object, std::string& why) {
   return ObjectOf(s, object, why) != nullptr;
 }
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kObjectForms = {
     {"MAKE OBJECT", "L",
      [](State& s, const Values& v, std::string& why) {
        if (!Need(s.basic3d.makeObject, "HostBasic3D_MakeObject", why)) return false;
@@ -201,9 +203,5 @@ const Form kForms[] = {
                        "HostBasic3D_RemoveLimbMesh", why, v.I(0), v.I(1));
      }},
 };
-
-}  // namespace
-
-const FormTable kObjectForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

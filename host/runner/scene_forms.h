@@ -28,19 +28,12 @@ struct Form {
   Handler run;
 };
 
-// The forms of one family.
-struct FormTable {
-  const Form* forms;
-  size_t count;
-  const Form* begin() const { return forms; }
-  const Form* end() const { return forms + count; }
-};
-
-extern const FormTable kDisplayAndCameraForms;
-extern const FormTable kObjectForms;
-extern const FormTable kMatrixForms;
-extern const FormTable kValueForms;
-extern const FormTable kModelForms;
+// The forms of each family.
+extern const std::vector<Form> kDisplayAndCameraForms;
+extern const std::vector<Form> kObjectForms;
+extern const std::vector<Form> kMatrixForms;
+extern const std::vector<Form> kValueForms;
+extern const std::vector<Form> kModelForms;
 
 // Whether the scene function exists; when not, why names it.
 template <class Function>

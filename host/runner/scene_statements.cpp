@@ -10,8 +10,8 @@ namespace runner {
 namespace {
 
 // The families in the order their forms are listed.
-const FormTable* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kModelForms,
-                                      &kMatrixForms, &kValueForms};
+const std::vector<Form>* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kModelForms,
+                                              &kMatrixForms, &kValueForms};
 
 }  // namespace
 
@@ -39,7 +39,7 @@ Scene::Scene(const host::Runtime& runtime) {
 
 std::vector<std::pair<std::string, std::string>> Scene::Forms() const {
   std::vector<std::pair<std::string, std::string>> forms;
-  for (const FormTable* family : kFamilies) {
+  for (const std::vector<Form>* family : kFamilies) {
     for (const Form& form : *family) forms.emplace_back(form.words, form.letters);
   }
   return forms;
@@ -47,7 +47,7 @@ std::vector<std::pair<std::string, std::string>> Scene::Forms() const {
 
 bool Scene::Run(const std::string& words, const std::string& letters,
                 const std::vector<Argument>& arguments, std::string& why) {
-  for (const FormTable* family : kFamilies) {
+  for (const std::vector<Form>* family : kFamilies) {
     for (const Form& form : *family) {
       if (words == form.words && letters == form.letters) {
         return form.run(state_, Values{arguments}, why);

@@ -8,7 +8,9 @@ namespace {
 constexpr int kVector3 = 3;
 constexpr int kMatrix4 = 4;
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kValueForms = {
     {"MAKE VECTOR3", "L",
      [](State& s, const Values& v, std::string& why) {
        return Need(s.vectors.makeVector3, "?MakeVector3@@YAHH@Z", why) &&
@@ -51,9 +53,5 @@ const Form kForms[] = {
                        v.F(1), v.F(2), v.F(3));
      }},
 };
-
-}  // namespace
-
-const FormTable kValueForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner
