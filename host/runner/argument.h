@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "host/common/excerpt.h"
-
 namespace runner {
 
 struct Argument {
@@ -26,7 +24,5 @@ struct Argument {
 Argument IntegerArgument(int32_t value);
 Argument FloatArgument(float value, const std::string& text);
 Argument StringArgument(const std::string& text);
-
-using host::Excerpt;
 
 }  // namespace runner
