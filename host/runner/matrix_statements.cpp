@@ -5,11 +5,8 @@
 #include "host/runner/scene_forms.h"
 
 namespace runner {
-namespace {
 
 constexpr long long kMostMatrixTiles = 65536;
-
-}  // namespace
 
 const std::vector<Form> kMatrixForms = {
     {"MAKE MATRIX", "LFFLL",

@@ -3,12 +3,9 @@
 #include "host/runner/scene_forms.h"
 
 namespace runner {
-namespace {
 
 constexpr int kVector3 = 3;
 constexpr int kMatrix4 = 4;
-
-}  // namespace
 
 const std::vector<Form> kValueForms = {
     {"MAKE VECTOR3", "L",
