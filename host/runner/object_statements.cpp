@@ -50,9 +50,11 @@ bool MeshIsReadable(const Scene::PendingMesh& mesh, int type, int count, std::st
   return false;
 }
 
-bool AddIndices(State& s, const Values& v, size_t count, std::string& why) {
+// Object, limb, then one to three indices.
+bool AddIndices(State& s, const Values& v, std::string& why) {
   if (!LimbExists(s, v.I(0), v.I(1), why)) return false;
   Scene::PendingMesh& mesh = s.pending[{v.I(0), v.I(1)}];
+  const size_t count = v.arguments.size() - 2;
   for (size_t k = 2; k < 2 + count; ++k) {
     if (v.I(k) < 0 || v.I(k) > 65535) {
       why = "index " + Number(v.I(k)) + " does not fit in 16 bits";
@@ -175,12 +177,9 @@ const std::vector<Form> kObjectForms = {
        positions.insert(positions.end(), {v.F(2), v.F(3), v.F(4)});
        return true;
      }},
-    {"ADD MESH INDEX", "LLL",
-     [](State& s, const Values& v, std::string& why) { return AddIndices(s, v, 1, why); }},
-    {"ADD MESH INDEX", "LLLL",
-     [](State& s, const Values& v, std::string& why) { return AddIndices(s, v, 2, why); }},
-    {"ADD MESH INDEX", "LLLLL",
-     [](State& s, const Values& v, std::string& why) { return AddIndices(s, v, 3, why); }},
+    {"ADD MESH INDEX", "LLL", AddIndices},
+    {"ADD MESH INDEX", "LLLL", AddIndices},
+    {"ADD MESH INDEX", "LLLLL", AddIndices},
     // Object, limb, primitive type, primitive count: the vertices and indices added so far.
     {"SET LIMB MESH", "LLLL",
      [](State& s, const Values& v, std::string& why) {
