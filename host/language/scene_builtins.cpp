@@ -27,8 +27,8 @@ struct Context {
   runner::PluginScene& runner;
   host::CameraScene camera;
   host::Basic3DScene basic3d;
-  std::map<int, Shape> objectShapes;
-  std::map<int, Shape> meshes;
+  std::map<int, Shape> objectShapes{};
+  std::map<int, Shape> meshes{};
   int displayWidth = 640;
   int displayHeight = 480;
 };
@@ -421,13 +421,8 @@ void AddCameraState(Adder& a) {
 }  // namespace
 
 void AddSceneBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner, Scales scales) {
-  auto context = std::shared_ptr<Context>(new Context{runner,
-                                                      host::CameraSceneOf(runner.runtime()),
-                                                      host::Basic3DSceneOf(runner.runtime()),
-                                                      {},
-                                                      {},
-                                                      640,
-                                                      480});
+  auto context = std::make_shared<Context>(Context{runner, host::CameraSceneOf(runner.runtime()),
+                                                   host::Basic3DSceneOf(runner.runtime())});
   Adder adder(vocabulary, context, scales);
   AddDisplayAndCameras(adder);
   AddObjects(adder);
