@@ -26,11 +26,9 @@ double CosDegrees(double a) { return std::cos(a * kRadiansPerDegree); }
 double TanDegrees(double a) { return std::tan(a * kRadiansPerDegree); }
 double Sqrt(double a) { return std::sqrt(a); }
 
-}  // namespace
-
-void AddCoreBuiltins(Vocabulary& v, Session& session) {
-  Session* s = &session;
-  // Frames: the runner draws nothing, so only SYNC itself does anything.
+// Frames, text, the keys and the mouse. The runner draws nothing, so only SYNC itself does
+// anything of the frame statements.
+void AddFramesAndInput(Vocabulary& v, Session* s) {
   v.AddStatement("SYNC", {0}, [s](const Call& c) {
     s->EndFrame(c.place);
     return Value();
@@ -77,7 +75,10 @@ void AddCoreBuiltins(Vocabulary& v, Session& session) {
   v.AddFunction("MOUSEX", {0}, [s](const Call&) { return Value::Integer(s->Mouse().x); });
   v.AddFunction("MOUSEY", {0}, [s](const Call&) { return Value::Integer(s->Mouse().y); });
   v.AddFunction("MOUSECLICK", {0}, [s](const Call&) { return Value::Integer(s->Mouse().buttons); });
+}
 
+// The math and string functions, and the random numbers.
+void AddMathAndStrings(Vocabulary& v, Session* s) {
   v.AddFunction("ABS", {1}, [](const Call& c) {
     const Value& a = c.arguments[0];
     if (a.type == Type::kFloat) return Value::Float(std::fabs(a.real));
@@ -136,6 +137,13 @@ void AddCoreBuiltins(Vocabulary& v, Session& session) {
   v.AddFunction("LEN", {1}, [](const Call& c) {
     return Value::Integer(static_cast<int32_t>(c.String(0).size()));
   });
+}
+
+}  // namespace
+
+void AddCoreBuiltins(Vocabulary& v, Session& session) {
+  AddFramesAndInput(v, &session);
+  AddMathAndStrings(v, &session);
 }
 
 }  // namespace language
