@@ -3,6 +3,7 @@
 #include "host/language/core_builtins.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,18 +44,12 @@ void AddFramesAndInput(Vocabulary& v, Session* s) {
     c.Int(0);
     return Value();
   });
-  // The keys held in this frame, as the input gives them.
-  const struct {
-    const char* name;
-    int scancode;
-  } kKeyFunctions[] = {{"UPKEY", kScancodeUp},          {"DOWNKEY", kScancodeDown},
-                       {"LEFTKEY", kScancodeLeft},      {"RIGHTKEY", kScancodeRight},
-                       {"SPACEKEY", kScancodeSpace},    {"RETURNKEY", kScancodeReturn},
-                       {"ESCAPEKEY", kScancodeEscape},  {"SHIFTKEY", kScancodeShift},
-                       {"CONTROLKEY", kScancodeControl}};
-  for (const auto& key : kKeyFunctions) {
+  // The keys held in this frame, as the input gives them: UPKEY() to CONTROLKEY().
+  for (const NamedKey& key : kNamedKeys) {
     const int scancode = key.scancode;
-    v.AddFunction(key.name, {0}, [s, scancode](const Call&) {
+    std::string name = key.name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    v.AddFunction(name + "KEY", {0}, [s, scancode](const Call&) {
       return Value::Integer(s->KeyHeld(scancode) ? 1 : 0);
     });
   }
