@@ -17,7 +17,7 @@ bool LoadObject(State& s, const Values& v, std::string& why) {
   const int object = v.I(1);
   if (!Need(s.basic3d.loadObject, "HostBasic3D_LoadObject", why)) return false;
   if (s.record.FindObject(object) != nullptr) {
-    why = "object " + Number(object) + " already exists";
+    why = "object " + std::to_string(object) + " already exists";
     return false;
   }
   const std::string cannot = "cannot load \"" + file + "\": ";

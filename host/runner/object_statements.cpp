@@ -21,7 +21,8 @@ int AddLimb(State& s, int object, std::string& why) {
   if (!RoomForLimbs(s, 1, why)) return -1;
   const int limb = s.basic3d.addLimb(object);
   if (limb < 0) {
-    why = "the stand-in host has no memory left for another limb of object " + Number(object);
+    why =
+        "the stand-in host has no memory left for another limb of object " + std::to_string(object);
     return -1;
   }
   o->limbs = std::max(o->limbs, limb + 1);
@@ -45,7 +46,7 @@ bool MeshIsReadable(const Scene::PendingMesh& mesh, int type, int count, std::st
   if (type == 4 && 3LL * count > static_cast<long long>(vertices)) needed = 3LL * count;
   if (type == 5 || type == 6) needed = count + 2LL;
   if (needed <= static_cast<long long>(mesh.indices.size())) return true;
-  why = "the mesh's " + Number(count) + " triangles read " + std::to_string(needed) +
+  why = "the mesh's " + std::to_string(count) + " triangles read " + std::to_string(needed) +
         " indices, but it has " + std::to_string(mesh.indices.size());
   return false;
 }
@@ -57,7 +58,7 @@ bool AddIndices(State& s, const Values& v, std::string& why) {
   const size_t count = v.arguments.size() - 2;
   for (size_t k = 2; k < 2 + count; ++k) {
     if (v.I(k) < 0 || v.I(k) > 65535) {
-      why = "index " + Number(v.I(k)) + " does not fit in 16 bits";
+      why = "index " + std::to_string(v.I(k)) + " does not fit in 16 bits";
       return false;
     }
   }
@@ -68,9 +69,9 @@ bool AddIndices(State& s, const Values& v, std::string& why) {
 bool AddSphere(State& s, int object, float radius, int rings, int segments, std::string& why) {
   if (rings < 2 || rings > kMostSphereDivisions || segments < 3 ||
       segments > kMostSphereDivisions) {
-    why = "a sphere takes 2 to " + Number(kMostSphereDivisions) + " rings and 3 to " +
-          Number(kMostSphereDivisions) + " segments, not " + Number(rings) + " and " +
-          Number(segments);
+    why = "a sphere takes 2 to " + std::to_string(kMostSphereDivisions) + " rings and 3 to " +
+          std::to_string(kMostSphereDivisions) + " segments, not " + std::to_string(rings) +
+          " and " + std::to_string(segments);
     return false;
   }
   if (!Need(s.basic3d.setLimbSphere, "HostBasic3D_SetLimbSphere", why)) return false;
@@ -89,7 +90,8 @@ const std::vector<Form> kObjectForms = {
     {"MAKE OBJECT", "L",
      [](State& s, const Values& v, std::string& why) {
        if (!Need(s.basic3d.makeObject, "HostBasic3D_MakeObject", why)) return false;
-       if (!Made(s.basic3d.makeObject(v.I(0)), "object " + Number(v.I(0)) + " already exists", why))
+       if (!Made(s.basic3d.makeObject(v.I(0)),
+                 "object " + std::to_string(v.I(0)) + " already exists", why))
          return false;
        SceneObject made;
        made.number = v.I(0);

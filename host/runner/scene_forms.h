@@ -55,8 +55,6 @@ bool CallWhen(bool found, Function function, const char* name, std::string& why,
 // A scene function's nonzero result, or false with why = what.
 bool Made(int result, const std::string& what, std::string& why);
 
-std::string Number(int n);
-
 bool CameraExists(State& s, int camera, std::string& why);
 SceneObject* ObjectOf(State& s, int object, std::string& why);
 bool LimbExists(State& s, int object, int limb, std::string& why);

@@ -11,7 +11,7 @@ const std::vector<Form> kValueForms = {
     {"MAKE VECTOR3", "L",
      [](State& s, const Values& v, std::string& why) {
        return Need(s.vectors.makeVector3, "?MakeVector3@@YAHH@Z", why) &&
-              Made(s.vectors.makeVector3(v.I(0)), Number(v.I(0)) + " already exists", why);
+              Made(s.vectors.makeVector3(v.I(0)), std::to_string(v.I(0)) + " already exists", why);
      }},
     {"SET VECTOR3", "LFFF",
      [](State& s, const Values& v, std::string& why) {
@@ -21,7 +21,7 @@ const std::vector<Form> kValueForms = {
     {"MAKE MATRIX4", "L",
      [](State& s, const Values& v, std::string& why) {
        return Need(s.vectors.makeMatrix, "?MakeMatrix@@YAHH@Z", why) &&
-              Made(s.vectors.makeMatrix(v.I(0)), Number(v.I(0)) + " already exists", why);
+              Made(s.vectors.makeMatrix(v.I(0)), std::to_string(v.I(0)) + " already exists", why);
      }},
     // Matrix4, then its sixteen elements row by row.
     {"SET MATRIX4", "LFFFFFFFFFFFFFFFF",
