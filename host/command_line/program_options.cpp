@@ -10,19 +10,20 @@
 
 namespace command_line {
 
-bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches, std::string& why) {
-  const std::string option = argv[i];
+bool TakeProgramOption(const std::vector<std::string>& argv, size_t& i, ProgramSwitches& switches,
+                       std::string& why) {
+  const std::string& option = argv[i];
   if (option == "--language") {
     switches.language = switches.given = true;
     return true;
   }
   if (option != "--mouse" && option != "--input" && option != "--frames") return false;
   switches.given = true;
-  if (i + 1 == argc) {
+  if (i + 1 == argv.size()) {
     why = option + " needs a value";
     return true;
   }
-  const std::string value = argv[++i];
+  const std::string& value = argv[++i];
   if (option == "--frames") {
     char* end = nullptr;
     errno = 0;

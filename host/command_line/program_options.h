@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/language/program_runner.h"
 
@@ -17,7 +18,8 @@ struct ProgramSwitches {
 
 // Takes argv[i] and its value when it is one of the options, advancing i past the value.
 // Returns false when it is not one; sets why (and returns true) when its value is bad.
-bool TakeProgramOption(int argc, char** argv, int& i, ProgramSwitches& switches, std::string& why);
+bool TakeProgramOption(const std::vector<std::string>& argv, size_t& i, ProgramSwitches& switches,
+                       std::string& why);
 
 // Whether the script is to be read as a program.
 bool IsProgram(const std::string& script, const ProgramSwitches& switches);

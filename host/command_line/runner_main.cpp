@@ -163,34 +163,30 @@ int Usage(const char* problem) {
 
 }  // namespace
 
-int main(int argc, char** rawArgv) {
+int main(int argc, char** ansiArgv) {
   std::set_terminate(ReportUncaught);
   std::signal(SIGABRT, ReportAbort);
   SetUnhandledExceptionFilter(ReportFault);
   _setmode(_fileno(stdout), _O_BINARY);
-  std::vector<std::string> arguments = Utf8Arguments(argc, rawArgv);
-  std::vector<char*> pointers;
-  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
-  pointers.push_back(nullptr);
-  char** argv = pointers.data();
+  const std::vector<std::string> argv = Utf8Arguments(argc, ansiArgv);
   host::RuntimeOptions options;
   std::string script = "-";
   bool haveScript = false;
   command_line::ProgramSwitches program;
-  for (int i = 1; i < argc; ++i) {
+  for (size_t i = 1; i < argv.size(); ++i) {
     std::string optionWhy;
-    if (command_line::TakeProgramOption(argc, argv, i, program, optionWhy)) {
+    if (command_line::TakeProgramOption(argv, i, program, optionWhy)) {
       if (!optionWhy.empty()) return Usage(optionWhy.c_str());
       continue;
     }
-    const std::string arg = argv[i];
+    const std::string& arg = argv[i];
     if (arg == "--help") {
       std::fputs(kUsageText, stdout);
       return kDone;
     }
     if (arg == "--max-output" || arg == "--max-work") {
       unsigned long long value = 0;
-      if (i + 1 == argc || !ReadBound(argv[i + 1], value)) {
+      if (i + 1 == argv.size() || !ReadBound(argv[i + 1], value)) {
         return Usage((arg + " takes a whole number from 1").c_str());
       }
       ++i;
@@ -200,7 +196,7 @@ int main(int argc, char** rawArgv) {
         program.options.mostWork = static_cast<long long>(value);
       }
     } else if (arg == "--without" || arg == "--plugin") {
-      if (i + 1 == argc) return Usage((arg + " needs a value").c_str());
+      if (i + 1 == argv.size()) return Usage((arg + " needs a value").c_str());
       const std::string value = argv[++i];
       if (arg == "--plugin") {
         options.pluginPath = value;

@@ -6,17 +6,11 @@
 // that), so that a peer released since is never called.
 #pragma once
 
-#include <windows.h>
-
-#include <cstring>
+#include "host/common/module_export.h"
 
 template <class Function>
 Function FindPeerFunction(const char* moduleFileName, const char* exportName) {
-  Function function = nullptr;
-  HMODULE module = GetModuleHandleA(moduleFileName);
-  FARPROC address = module != nullptr ? GetProcAddress(module, exportName) : nullptr;
-  std::memcpy(&function, &address, sizeof function);
-  return function;
+  return ExportOf<Function>(GetModuleHandleA(moduleFileName), exportName);
 }
 
 // The Setup module's display size functions, as this module last resolved them.

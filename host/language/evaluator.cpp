@@ -25,46 +25,6 @@ int32_t IntegerPower(int32_t base, int32_t exponent) {
   return static_cast<int32_t>(result);
 }
 
-std::string OperatorText(Operator op) {
-  switch (op) {
-    case Operator::kAdd:
-      return "+";
-    case Operator::kSubtract:
-      return "-";
-    case Operator::kMultiply:
-      return "*";
-    case Operator::kDivide:
-      return "/";
-    case Operator::kModulo:
-      return "MOD";
-    case Operator::kPower:
-      return "^";
-    case Operator::kEqual:
-      return "=";
-    case Operator::kNotEqual:
-      return "<>";
-    case Operator::kLess:
-      return "<";
-    case Operator::kGreater:
-      return ">";
-    case Operator::kLessOrEqual:
-      return "<=";
-    case Operator::kGreaterOrEqual:
-      return ">=";
-    case Operator::kAnd:
-      return "AND";
-    case Operator::kOr:
-      return "OR";
-    case Operator::kXor:
-      return "XOR";
-    case Operator::kNot:
-      return "NOT";
-    case Operator::kNegate:
-      return "-";
-  }
-  return "";
-}
-
 bool IsComparison(Operator op) { return op >= Operator::kEqual && op <= Operator::kGreaterOrEqual; }
 
 template <class T>
@@ -386,7 +346,7 @@ Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, co
       return Value::String(a.text + b.text);
     }
     if (IsComparison(op)) return Value::Integer(Compare(op, a.text, b.text) ? 1 : 0);
-    Fail(place, "type mismatch: strings do not take " + OperatorText(op));
+    Fail(place, std::string("type mismatch: strings do not take ") + OperatorText(op));
   }
   if (IsComparison(op)) {
     const bool r = a.type == Type::kInteger && b.type == Type::kInteger

@@ -78,63 +78,39 @@ void Parser::CheckCount(const std::string& name, const std::vector<int>& counts,
 }
 
 // Operands of one level joined by its operators, as one chain.
-ExpressionPtr Parser::ParseChain(OperandParser operand, OperatorReader reader) {
+ExpressionPtr Parser::ParseChain(OperandParser operand, Level level) {
   ExpressionPtr first = (this->*operand)();
   Operator op;
-  if (!(this->*reader)(op)) return first;
+  if (!OperatorAt(level, op)) return first;
   auto chain = std::make_unique<Expression>();
   chain->kind = Expression::Kind::kChain;
   chain->place = first->place;
   chain->operands.push_back(std::move(first));
-  while ((this->*reader)(op)) {
+  while (OperatorAt(level, op)) {
     chain->links.push_back(Link{op, Next().place});
     chain->operands.push_back((this->*operand)());
   }
   return chain;
 }
 
-bool Parser::OrOperator(Operator& op) const {
-  if (IsWord("OR")) op = Operator::kOr;
-  if (IsWord("XOR")) op = Operator::kXor;
-  return IsWord("OR") || IsWord("XOR");
-}
-
-bool Parser::AndOperator(Operator& op) const {
-  op = Operator::kAnd;
-  return IsWord("AND");
-}
-
-bool Parser::ComparisonOperator(Operator& op) const {
-  static const struct {
-    const char* symbol;
-    Operator op;
-  } kComparisons[] = {{"=", Operator::kEqual},        {"<>", Operator::kNotEqual},
-                      {"<", Operator::kLess},         {">", Operator::kGreater},
-                      {"<=", Operator::kLessOrEqual}, {">=", Operator::kGreaterOrEqual}};
-  for (const auto& c : kComparisons) {
-    if (IsSymbol(c.symbol)) {
-      op = c.op;
+bool Parser::OperatorAt(Level level, Operator& op) const {
+  using O = Operator;
+  // The operators of each level, in the order of Level.
+  static const std::vector<Operator> kLevels[] = {
+      {O::kOr, O::kXor},
+      {O::kAnd},
+      {O::kEqual, O::kNotEqual, O::kLess, O::kGreater, O::kLessOrEqual, O::kGreaterOrEqual},
+      {O::kAdd, O::kSubtract},
+      {O::kMultiply, O::kDivide, O::kModulo},
+      {O::kPower}};
+  for (const Operator candidate : kLevels[static_cast<int>(level)]) {
+    const char* text = OperatorText(candidate);  // a word (AND, MOD) or a symbol
+    if (IsWord(text) || IsSymbol(text)) {
+      op = candidate;
       return true;
     }
   }
   return false;
-}
-
-bool Parser::SumOperator(Operator& op) const {
-  op = IsSymbol("+") ? Operator::kAdd : Operator::kSubtract;
-  return IsSymbol("+") || IsSymbol("-");
-}
-
-bool Parser::ProductOperator(Operator& op) const {
-  if (IsSymbol("*")) op = Operator::kMultiply;
-  if (IsSymbol("/")) op = Operator::kDivide;
-  if (IsWord("MOD")) op = Operator::kModulo;
-  return IsSymbol("*") || IsSymbol("/") || IsWord("MOD");
-}
-
-bool Parser::PowerOperator(Operator& op) const {
-  op = Operator::kPower;
-  return IsSymbol("^");
 }
 
 ExpressionPtr Parser::ParseExpression() {
@@ -142,24 +118,22 @@ ExpressionPtr Parser::ParseExpression() {
   return ParseOr();
 }
 
-ExpressionPtr Parser::ParseOr() { return ParseChain(&Parser::ParseAnd, &Parser::OrOperator); }
+ExpressionPtr Parser::ParseOr() { return ParseChain(&Parser::ParseAnd, Level::kOr); }
 
-ExpressionPtr Parser::ParseAnd() { return ParseChain(&Parser::ParseNot, &Parser::AndOperator); }
+ExpressionPtr Parser::ParseAnd() { return ParseChain(&Parser::ParseNot, Level::kAnd); }
 
-ExpressionPtr Parser::ParseSum() { return ParseChain(&Parser::ParseProduct, &Parser::SumOperator); }
+ExpressionPtr Parser::ParseSum() { return ParseChain(&Parser::ParseProduct, Level::kSum); }
 
-ExpressionPtr Parser::ParseProduct() {
-  return ParseChain(&Parser::ParseSign, &Parser::ProductOperator);
-}
+ExpressionPtr Parser::ParseProduct() { return ParseChain(&Parser::ParseSign, Level::kProduct); }
 
 ExpressionPtr Parser::ParseComparison() {
-  return ParseChain(&Parser::ParseSum, &Parser::ComparisonOperator);
+  return ParseChain(&Parser::ParseSum, Level::kComparison);
 }
 
 // ^ binds tighter than a sign before it (-2 ^ 2 is -4) and takes a signed operand after it
 // (2 ^ -1); a chain of them groups from the left.
 ExpressionPtr Parser::ParsePower() {
-  return ParseChain(&Parser::ParseSignedPrimary, &Parser::PowerOperator);
+  return ParseChain(&Parser::ParseSignedPrimary, Level::kPower);
 }
 
 ExpressionPtr Parser::ParseSign() { return ParseSigned(&Parser::ParsePower, true); }

@@ -16,14 +16,6 @@ const char kLetters[] = "qwertyuiopasdfghjklzxcvbnm";
 const int kLetterScancodes[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
                                 33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
 
-const struct {
-  const char* name;
-  int scancode;
-} kNamedKeys[] = {
-    {"up", kScancodeUp},         {"down", kScancodeDown},   {"left", kScancodeLeft},
-    {"right", kScancodeRight},   {"space", kScancodeSpace}, {"return", kScancodeReturn},
-    {"escape", kScancodeEscape}, {"shift", kScancodeShift}, {"control", kScancodeControl}};
-
 // The character a scancode types, or 0.
 char CharacterOf(int scancode) {
   for (size_t k = 0; k < sizeof kDigitScancodes / sizeof kDigitScancodes[0]; ++k) {
@@ -43,7 +35,7 @@ bool ReadKeys(const std::string& text, std::vector<int>& scancodes) {
   while (words >> word) {
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     int scancode = 0;
-    for (const auto& key : kNamedKeys) {
+    for (const NamedKey& key : kNamedKeys) {
       if (word == key.name) scancode = key.scancode;
     }
     if (scancode == 0 && word.size() == 1) {

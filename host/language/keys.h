@@ -17,6 +17,17 @@ constexpr int kScancodeLeft = 203;
 constexpr int kScancodeRight = 205;
 constexpr int kScancodeDown = 208;
 
+// The keys that have a name of their own, in input entries ("up") and in the functions that
+// read them (UPKEY()).
+struct NamedKey {
+  const char* name;
+  int scancode;
+};
+inline constexpr NamedKey kNamedKeys[] = {
+    {"up", kScancodeUp},         {"down", kScancodeDown},   {"left", kScancodeLeft},
+    {"right", kScancodeRight},   {"space", kScancodeSpace}, {"return", kScancodeReturn},
+    {"escape", kScancodeEscape}, {"shift", kScancodeShift}, {"control", kScancodeControl}};
+
 // Reads "up space a 30": key names (up, down, left, right, space, return, escape, shift,
 // control, a letter or a digit) and scancodes from 1 to 255, separated by spaces. False when
 // one does not read.

@@ -31,7 +31,6 @@ class Parser {
  private:
   using StatementReader = StatementPtr (Parser::*)();
   using OperandParser = ExpressionPtr (Parser::*)();
-  using OperatorReader = bool (Parser::*)(Operator&) const;
 
   // Counts how deep blocks and expressions nest, so that no program runs the parser out of
   // stack, and holds every tree to kDeepestNesting levels for the evaluator (syntax_tree.h).
@@ -141,13 +140,11 @@ class Parser {
   void ExpectArgument(size_t before);
   static void CheckCount(const std::string& name, const std::vector<int>& counts, size_t given,
                          const Place& place);
-  ExpressionPtr ParseChain(OperandParser operand, OperatorReader reader);
-  bool OrOperator(Operator& op) const;
-  bool AndOperator(Operator& op) const;
-  bool ComparisonOperator(Operator& op) const;
-  bool SumOperator(Operator& op) const;
-  bool ProductOperator(Operator& op) const;
-  bool PowerOperator(Operator& op) const;
+  // The levels of the operators that join operands, from the loosest.
+  enum class Level { kOr, kAnd, kComparison, kSum, kProduct, kPower };
+  // Whether an operator of the level stands here; `op` receives it.
+  bool OperatorAt(Level level, Operator& op) const;
+  ExpressionPtr ParseChain(OperandParser operand, Level level);
   ExpressionPtr ParseExpression();
   ExpressionPtr ParseOr();
   ExpressionPtr ParseAnd();

@@ -4,9 +4,9 @@
 // listed first. Arguments are converted to the parameter's type as an assignment converts them.
 #include "host/language/plugin_builtins.h"
 
-#include <cstring>
 #include <map>
 
+#include "host/common/float_bits.h"
 #include "host/language/form_choice.h"
 
 namespace language {
@@ -19,12 +19,7 @@ Value CallRow(runner::PluginScene& runner, const std::string& file,
   const runner::CommandRow& row = *rows[ChooseForm(c, forms)];
   uint32_t slots[runner::kMaxSlots] = {};
   for (size_t k = 0; k < row.parameters.size(); ++k) {
-    if (row.parameters[k] == 'L') {
-      slots[k] = static_cast<uint32_t>(c.Int(k));
-    } else {
-      const float value = c.Float(k);
-      std::memcpy(&slots[k], &value, sizeof slots[k]);
-    }
+    slots[k] = row.parameters[k] == 'L' ? static_cast<uint32_t>(c.Int(k)) : BitsOf(c.Float(k));
   }
   const runner::CallValue result = runner.CallAt(row, slots, file, c.place.line);
   if (result.letter == 'L') return Value::Integer(result.integer);

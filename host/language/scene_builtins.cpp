@@ -27,8 +27,8 @@ struct Context {
   runner::PluginScene& runner;
   host::CameraScene camera;
   host::Basic3DScene basic3d;
-  std::map<int, Shape> objectShapes;
-  std::map<int, Shape> meshes;
+  std::map<int, Shape> objectShapes{};
+  std::map<int, Shape> meshes{};
   int displayWidth = 640;
   int displayHeight = 480;
 };
@@ -65,21 +65,15 @@ class Adder {
   void Statement(const char* name, std::vector<int> counts,
                  std::function<void(Context&, const Call&)> run) {
     auto s = s_;
-    v_.Add(Builtin{name,
-                   std::move(counts),
-                   false,
-                   true,
-                   [s, run](const Call& c) {
-                     run(*s, c);
-                     return Value();
-                   },
-                   {}});
+    v_.AddStatement(name, std::move(counts), [s, run](const Call& c) {
+      run(*s, c);
+      return Value();
+    });
   }
   void Function(const char* name, std::vector<int> counts,
                 std::function<Value(Context&, const Call&)> run) {
     auto s = s_;
-    v_.Add(Builtin{
-        name, std::move(counts), true, false, [s, run](const Call& c) { return run(*s, c); }, {}});
+    v_.AddFunction(name, std::move(counts), [s, run](const Call& c) { return run(*s, c); });
   }
 
  private:
@@ -163,14 +157,13 @@ void MakeShapedObject(Context& s, const Call& c, const Shape& shape) {
 float Percent(const Call& c, size_t k) { return c.Float(k) / 100.0f; }
 
 // A statement that runs the scene statement of the same words, one letter a parameter: L an
-// integer, F a float, P a percentage, which the scene statement takes as a factor. (Statements
+// integer, P a percentage, which the scene statement takes as a factor. (Statements
 // whose arguments pass as they are need no mapping: stand_in_statements.h adds them.)
 void PassThrough(Adder& a, const char* words, const std::string& letters) {
   a.Statement(words, {int(letters.size())}, [words, letters](Context& s, const Call& c) {
     Form form;
     for (size_t k = 0; k < letters.size(); ++k) {
       if (letters[k] == 'L') form.Int(c.Int(k));
-      if (letters[k] == 'F') form.Float(c.Float(k));
       if (letters[k] == 'P') form.Float(Percent(c, k));
     }
     form.Run(s, c, words);
@@ -242,15 +235,12 @@ void AddObjects(Adder& a) {
     s.objectShapes.erase(c.Int(0));
   });
   if (a.scales() == Scales::kPercent) PassThrough(a, "SCALE OBJECT", "LPPP");
-  a.Function("OBJECT POSITION X", {1}, [](Context& s, const Call& c) {
-    return Value::Float(ObjectRecord(s, c, c.Int(0)).position[0]);
-  });
-  a.Function("OBJECT POSITION Y", {1}, [](Context& s, const Call& c) {
-    return Value::Float(ObjectRecord(s, c, c.Int(0)).position[1]);
-  });
-  a.Function("OBJECT POSITION Z", {1}, [](Context& s, const Call& c) {
-    return Value::Float(ObjectRecord(s, c, c.Int(0)).position[2]);
-  });
+  for (const int axis : {0, 1, 2}) {
+    a.Function((std::string("OBJECT POSITION ") + "XYZ"[axis]).c_str(), {1},
+               [axis](Context& s, const Call& c) {
+                 return Value::Float(ObjectRecord(s, c, c.Int(0)).position[axis]);
+               });
+  }
 }
 
 void AddLimbs(Adder& a) {
@@ -299,14 +289,12 @@ void AddMatrices(Adder& a) {
 }
 
 void AddValues(Adder& a) {
-  a.Function("MAKE VECTOR3", {1}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Run(s, c, "MAKE VECTOR3");
-    return Value::Integer(1);
-  });
-  a.Function("MAKE MATRIX4", {1}, [](Context& s, const Call& c) {
-    Form().Int(c.Int(0)).Run(s, c, "MAKE MATRIX4");
-    return Value::Integer(1);
-  });
+  for (const char* words : {"MAKE VECTOR3", "MAKE MATRIX4"}) {
+    a.Function(words, {1}, [words](Context& s, const Call& c) {
+      Form().Int(c.Int(0)).Run(s, c, words);
+      return Value::Integer(1);
+    });
+  }
   a.Function("GET PICK VECTOR X", {0}, [](Context& s, const Call&) {
     return Value::Float(s.runner.runtime().pickResult().x);
   });
@@ -433,13 +421,8 @@ void AddCameraState(Adder& a) {
 }  // namespace
 
 void AddSceneBuiltins(Vocabulary& vocabulary, runner::PluginScene& runner, Scales scales) {
-  auto context = std::shared_ptr<Context>(new Context{runner,
-                                                      host::CameraSceneOf(runner.runtime()),
-                                                      host::Basic3DSceneOf(runner.runtime()),
-                                                      {},
-                                                      {},
-                                                      640,
-                                                      480});
+  auto context = std::make_shared<Context>(Context{runner, host::CameraSceneOf(runner.runtime()),
+                                                   host::Basic3DSceneOf(runner.runtime())});
   Adder adder(vocabulary, context, scales);
   AddDisplayAndCameras(adder);
   AddObjects(adder);

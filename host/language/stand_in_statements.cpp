@@ -33,7 +33,7 @@ void AddStandInStatements(Vocabulary& vocabulary, runner::PluginScene& runner) {
     }
     const Builtin* own = vocabulary.Find(words);
     if (own == nullptr) {
-      vocabulary.Add(Builtin{words, counts, false, true, run, {}});
+      vocabulary.AddStatement(words, counts, run);
       continue;
     }
     // The runtime's command keeps its own numbers of arguments; the stand-in adds the others.

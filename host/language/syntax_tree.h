@@ -44,6 +44,13 @@ enum class Operator {
   kNegate,
 };
 
+// The operator as a program writes it.
+inline const char* OperatorText(Operator op) {
+  static const char* const kText[] = {"+", "-",  "*",  "/",   "MOD", "^",   "=",   "<>", "<",
+                                      ">", "<=", ">=", "AND", "OR",  "XOR", "NOT", "-"};
+  return kText[static_cast<int>(op)];
+}
+
 // One operator of a chain and where it stands.
 struct Link {
   Operator op = Operator::kAdd;

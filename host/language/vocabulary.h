@@ -44,6 +44,15 @@ class Vocabulary {
   // Adds a builtin; a second one of the same name replaces nothing and is an error of the
   // caller's, so it is refused (false).
   bool Add(Builtin builtin);
+  // A builtin that stands only as a statement, and one that only gives a value.
+  bool AddStatement(const std::string& name, std::vector<int> counts,
+                    std::function<Value(const Call&)> run) {
+    return Add(Builtin{name, std::move(counts), false, true, std::move(run), {}});
+  }
+  bool AddFunction(const std::string& name, std::vector<int> counts,
+                   std::function<Value(const Call&)> run) {
+    return Add(Builtin{name, std::move(counts), true, false, std::move(run), {}});
+  }
   // The builtin of this name, or null.
   const Builtin* Find(const std::string& name) const;
   // Gives the builtin of this name more numbers of arguments, which `run` runs, and lets it

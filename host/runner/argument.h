@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "host/common/excerpt.h"
-
 namespace runner {
 
 struct Argument {
@@ -28,7 +26,5 @@ Argument FloatArgument(float value, const std::string& text);
 Argument StringArgument(const std::string& text);
 // An integer written past the 32-bit range: it fits F converted, and no L.
 Argument WideIntegerArgument(float value, const std::string& text);
-
-using host::Excerpt;
 
 }  // namespace runner

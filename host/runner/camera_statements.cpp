@@ -11,7 +11,9 @@ bool SetDisplayMode(State& s, const Values& v, std::string& why) {
   return CallWhen(true, s.setup.setDisplaySize, "HostSetup_SetDisplaySize", why, v.I(0), v.I(1));
 }
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kDisplayAndCameraForms = {
     // Width, height, and optionally the colour depth, which the stand-in does not keep.
     {"SET DISPLAY MODE", "LL", SetDisplayMode},
     {"SET DISPLAY MODE", "LLL", SetDisplayMode},
@@ -19,19 +21,20 @@ const Form kForms[] = {
      [](State& s, const Values& v, std::string& why) {
        return Need(s.camera.make, "HostCamera_Make", why) &&
               Made(s.camera.make(v.I(0)),
-                   "camera " + Number(v.I(0)) + " already exists or is negative", why);
+                   "camera " + std::to_string(v.I(0)) + " already exists or is negative", why);
      }},
     {"DELETE CAMERA", "L",
      [](State& s, const Values& v, std::string& why) {
        return Need(s.camera.remove, "HostCamera_Delete", why) &&
               Made(s.camera.remove(v.I(0)),
-                   "camera " + Number(v.I(0)) + " does not exist or is camera 0", why);
+                   "camera " + std::to_string(v.I(0)) + " does not exist or is camera 0", why);
      }},
     {"SET CURRENT CAMERA", "L",
      [](State& s, const Values& v, std::string& why) {
        return CameraExists(s, v.I(0), why) &&
               Need(s.camera.setCurrent, "HostCamera_SetCurrent", why) &&
-              Made(s.camera.setCurrent(v.I(0)), "camera " + Number(v.I(0)) + " is not there", why);
+              Made(s.camera.setCurrent(v.I(0)),
+                   "camera " + std::to_string(v.I(0)) + " is not there", why);
      }},
     {"POSITION CAMERA", "LFFF",
      [](State& s, const Values& v, std::string& why) {
@@ -78,9 +81,5 @@ const Form kForms[] = {
        return true;
      }},
 };
-
-}  // namespace
-
-const FormTable kDisplayAndCameraForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

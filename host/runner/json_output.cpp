@@ -3,7 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+
+#include "host/common/float_bits.h"
 
 namespace runner {
 namespace {
@@ -65,12 +66,6 @@ size_t Utf8Length(const std::string& text, size_t at) {
   return length;
 }
 
-float FloatOfBits(uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 std::string JsonFloat(float value) {
@@ -123,7 +118,7 @@ std::string CallLine(const CallRecord& call) {
     if (i > 0) line += ',';
     const uint32_t slot = call.slots[i];
     line += row.parameters[i] == 'L' ? std::to_string(static_cast<int32_t>(slot))
-                                     : JsonFloat(FloatOfBits(slot));
+                                     : JsonFloat(FloatOf(slot));
   }
   line += "],\"result\":";
   if (call.result.letter == 'L') {

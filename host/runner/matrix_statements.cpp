@@ -5,16 +5,15 @@
 #include "host/runner/scene_forms.h"
 
 namespace runner {
-namespace {
 
 constexpr long long kMostMatrixTiles = 65536;
 
-const Form kForms[] = {
+const std::vector<Form> kMatrixForms = {
     {"MAKE MATRIX", "LFFLL",
      [](State& s, const Values& v, std::string& why) {
        if (!Need(s.matrix.make, "HostMatrix_Make", why)) return false;
        if (s.record.FindMatrix(v.I(0)) != nullptr) {
-         why = "matrix " + Number(v.I(0)) + " already exists";
+         why = "matrix " + std::to_string(v.I(0)) + " already exists";
          return false;
        }
        if (v.I(3) < 1 || v.I(4) < 1 || static_cast<long long>(v.I(3)) * v.I(4) > kMostMatrixTiles) {
@@ -23,7 +22,7 @@ const Form kForms[] = {
          return false;
        }
        if (!Made(s.matrix.make(v.I(0), v.F(1), v.F(2), v.I(3), v.I(4)),
-                 "matrix " + Number(v.I(0)) + " could not be made", why))
+                 "matrix " + std::to_string(v.I(0)) + " could not be made", why))
          return false;
        SceneMatrix made;
        made.number = v.I(0);
@@ -54,18 +53,14 @@ const Form kForms[] = {
        const SceneMatrix* m = MatrixOf(s, v.I(0), why);
        if (m == nullptr || !Need(s.matrix.setHeight, "HostMatrix_SetHeight", why)) return false;
        if (v.I(1) < 0 || v.I(1) > m->xSegments || v.I(2) < 0 || v.I(2) > m->zSegments) {
-         why = "grid point " + Number(v.I(1)) + ", " + Number(v.I(2)) + " is outside matrix " +
-               Number(v.I(0)) + " (0 to " + Number(m->xSegments) + ", 0 to " +
-               Number(m->zSegments) + ")";
+         why = "grid point " + std::to_string(v.I(1)) + ", " + std::to_string(v.I(2)) +
+               " is outside matrix " + std::to_string(v.I(0)) + " (0 to " +
+               std::to_string(m->xSegments) + ", 0 to " + std::to_string(m->zSegments) + ")";
          return false;
        }
        s.matrix.setHeight(v.I(0), v.I(1), v.I(2), v.F(3));
        return true;
      }},
 };
-
-}  // namespace
-
-const FormTable kMatrixForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

@@ -5,11 +5,11 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "host/basic3d/mesh_file.h"
+#include "host/common/module_export.h"
 #include "host/runner/file_names.h"
 
 namespace runner {
@@ -33,11 +33,7 @@ struct WineNames {
     return true;
   }
   bool Dos(const std::wstring& path, std::wstring& out) const {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-    WCHAR* name = dosName(narrow.c_str());
+    WCHAR* name = dosName(Utf8OfWide(path).c_str());
     if (name == nullptr) return false;
     out = name;
     HeapFree(GetProcessHeap(), 0, name);
@@ -45,19 +41,11 @@ struct WineNames {
   }
 };
 
-template <class Function>
-Function Export(HMODULE module, const char* name) {
-  const FARPROC address = GetProcAddress(module, name);
-  Function f = nullptr;
-  std::memcpy(&f, &address, sizeof f);
-  return f;
-}
-
 bool FindWine(WineNames& wine) {
   const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
   if (kernel == nullptr) return false;
-  wine.unixName = Export<UnixNameFunction>(kernel, "wine_get_unix_file_name");
-  wine.dosName = Export<DosNameFunction>(kernel, "wine_get_dos_file_name");
+  wine.unixName = ExportOf<UnixNameFunction>(kernel, "wine_get_unix_file_name");
+  wine.dosName = ExportOf<DosNameFunction>(kernel, "wine_get_dos_file_name");
   return wine.unixName != nullptr && wine.dosName != nullptr;
 }
 

@@ -12,10 +12,12 @@ namespace {
 
 constexpr uint32_t kMostReason = 512;
 
-bool LoadObject(State& s, const std::string& file, int object, std::string& why) {
+bool LoadObject(State& s, const Values& v, std::string& why) {
+  const std::string& file = v.S(0);
+  const int object = v.I(1);
   if (!Need(s.basic3d.loadObject, "HostBasic3D_LoadObject", why)) return false;
   if (s.record.FindObject(object) != nullptr) {
-    why = "object " + Number(object) + " already exists";
+    why = "object " + std::to_string(object) + " already exists";
     return false;
   }
   const std::string cannot = "cannot load \"" + file + "\": ";
@@ -42,15 +44,10 @@ bool LoadObject(State& s, const std::string& file, int object, std::string& why)
   return true;
 }
 
-const Form kForms[] = {
-    {"LOAD OBJECT", "SL",
-     [](State& s, const Values& v, std::string& why) {
-       return LoadObject(s, v.S(0), v.I(1), why);
-     }},
-};
-
 }  // namespace
 
-const FormTable kModelForms = {kForms, sizeof kForms / sizeof kForms[0]};
+const std::vector<Form> kModelForms = {
+    {"LOAD OBJECT", "SL", LoadObject},
+};
 
 }  // namespace runner

@@ -21,7 +21,8 @@ int AddLimb(State& s, int object, std::string& why) {
   if (!RoomForLimbs(s, 1, why)) return -1;
   const int limb = s.basic3d.addLimb(object);
   if (limb < 0) {
-    why = "the stand-in host has no memory left for another limb of object " + Number(object);
+    why =
+        "the stand-in host has no memory left for another limb of object " + std::to_string(object);
     return -1;
   }
   o->limbs = std::max(o->limbs, limb + 1);
@@ -45,17 +46,19 @@ bool MeshIsReadable(const Scene::PendingMesh& mesh, int type, int count, std::st
   if (type == 4 && 3LL * count > static_cast<long long>(vertices)) needed = 3LL * count;
   if (type == 5 || type == 6) needed = count + 2LL;
   if (needed <= static_cast<long long>(mesh.indices.size())) return true;
-  why = "the mesh's " + Number(count) + " triangles read " + std::to_string(needed) +
+  why = "the mesh's " + std::to_string(count) + " triangles read " + std::to_string(needed) +
         " indices, but it has " + std::to_string(mesh.indices.size());
   return false;
 }
 
-bool AddIndices(State& s, const Values& v, size_t count, std::string& why) {
+// Object, limb, then one to three indices.
+bool AddIndices(State& s, const Values& v, std::string& why) {
   if (!LimbExists(s, v.I(0), v.I(1), why)) return false;
   Scene::PendingMesh& mesh = s.pending[{v.I(0), v.I(1)}];
+  const size_t count = v.arguments.size() - 2;
   for (size_t k = 2; k < 2 + count; ++k) {
     if (v.I(k) < 0 || v.I(k) > 65535) {
-      why = "index " + Number(v.I(k)) + " does not fit in 16 bits";
+      why = "index " + std::to_string(v.I(k)) + " does not fit in 16 bits";
       return false;
     }
   }
@@ -66,9 +69,9 @@ bool AddIndices(State& s, const Values& v, size_t count, std::string& why) {
 bool AddSphere(State& s, int object, float radius, int rings, int segments, std::string& why) {
   if (rings < 2 || rings > kMostSphereDivisions || segments < 3 ||
       segments > kMostSphereDivisions) {
-    why = "a sphere takes 2 to " + Number(kMostSphereDivisions) + " rings and 3 to " +
-          Number(kMostSphereDivisions) + " segments, not " + Number(rings) + " and " +
-          Number(segments);
+    why = "a sphere takes 2 to " + std::to_string(kMostSphereDivisions) + " rings and 3 to " +
+          std::to_string(kMostSphereDivisions) + " segments, not " + std::to_string(rings) +
+          " and " + std::to_string(segments);
     return false;
   }
   if (!Need(s.basic3d.setLimbSphere, "HostBasic3D_SetLimbSphere", why)) return false;
@@ -81,11 +84,14 @@ bool ObjectExists(State& s, int object, std::string& why) {
   return ObjectOf(s, object, why) != nullptr;
 }
 
-const Form kForms[] = {
+}  // namespace
+
+const std::vector<Form> kObjectForms = {
     {"MAKE OBJECT", "L",
      [](State& s, const Values& v, std::string& why) {
        if (!Need(s.basic3d.makeObject, "HostBasic3D_MakeObject", why)) return false;
-       if (!Made(s.basic3d.makeObject(v.I(0)), "object " + Number(v.I(0)) + " already exists", why))
+       if (!Made(s.basic3d.makeObject(v.I(0)),
+                 "object " + std::to_string(v.I(0)) + " already exists", why))
          return false;
        SceneObject made;
        made.number = v.I(0);
@@ -173,12 +179,9 @@ const Form kForms[] = {
        positions.insert(positions.end(), {v.F(2), v.F(3), v.F(4)});
        return true;
      }},
-    {"ADD MESH INDEX", "LLL",
-     [](State& s, const Values& v, std::string& why) { return AddIndices(s, v, 1, why); }},
-    {"ADD MESH INDEX", "LLLL",
-     [](State& s, const Values& v, std::string& why) { return AddIndices(s, v, 2, why); }},
-    {"ADD MESH INDEX", "LLLLL",
-     [](State& s, const Values& v, std::string& why) { return AddIndices(s, v, 3, why); }},
+    {"ADD MESH INDEX", "LLL", AddIndices},
+    {"ADD MESH INDEX", "LLLL", AddIndices},
+    {"ADD MESH INDEX", "LLLLL", AddIndices},
     // Object, limb, primitive type, primitive count: the vertices and indices added so far.
     {"SET LIMB MESH", "LLLL",
      [](State& s, const Values& v, std::string& why) {
@@ -201,9 +204,5 @@ const Form kForms[] = {
                        "HostBasic3D_RemoveLimbMesh", why, v.I(0), v.I(1));
      }},
 };
-
-}  // namespace
-
-const FormTable kObjectForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/common/excerpt.h"
+
 namespace runner {
 namespace {
 
@@ -14,7 +16,7 @@ std::string Plural(size_t count, const char* noun) {
 // Why one argument does not fit its letter.
 std::string Misfit(const std::string& words, size_t index, const Argument& argument, char letter) {
   const std::string which = "argument " + std::to_string(index + 1) + " of " + words + " (" +
-                            Excerpt(argument.text) + ")";
+                            host::Excerpt(argument.text) + ")";
   if (letter == 'S') return which + " must be a string";
   if (argument.isString) return which + " must be a number";
   if (!argument.fitsFloat) return which + " must be a finite number";

@@ -1,5 +1,4 @@
-// Resolving the plug-in's rows, calling them with their call lines, and running the scene
-// statements' forms.
+// Resolving the plug-in's rows and calling them with their call lines.
 #include "host/runner/plugin_scene.h"
 
 #include <cstring>
@@ -67,17 +66,6 @@ CallValue PluginScene::CallAt(const CommandRow& row, const uint32_t* slots, cons
   call.messages = runtime_.TakeMessageBoxes();
   if (out_ != nullptr) WriteLine(out_, CallLine(call));
   return call.result;
-}
-
-bool PluginScene::RunScene(const std::string& words, const std::string& letters,
-                           const std::vector<Argument>& arguments, std::string& why) {
-  const std::vector<std::string> forms = scene_.FormsOf(words);
-  for (size_t form = 0; form < forms.size(); ++form) {
-    if (forms[form] != letters) continue;
-    return scene_.Run(words, static_cast<int>(form), arguments, why);
-  }
-  why = "no scene statement " + words + " with the parameters " + letters;
-  return false;
 }
 
 }  // namespace runner

@@ -36,7 +36,9 @@ class PluginScene {
   // Runs the form of a scene statement with these parameter letters; false with the reason
   // when there is no such form or it fails.
   bool RunScene(const std::string& words, const std::string& letters,
-                const std::vector<Argument>& arguments, std::string& why);
+                const std::vector<Argument>& arguments, std::string& why) {
+    return scene_.Run(words, letters, arguments, why);
+  }
 
   const SceneRecord& scene() const { return scene_.record(); }
   // Every form of the scene statements: words and parameter letters.

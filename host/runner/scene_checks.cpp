@@ -10,12 +10,10 @@ bool Made(int result, const std::string& what, std::string& why) {
   return false;
 }
 
-std::string Number(int n) { return std::to_string(n); }
-
 bool CameraExists(State& s, int camera, std::string& why) {
   if (!Need(s.camera.exists, "HostCamera_Exists", why)) return false;
   if (s.camera.exists(camera) != 0) return true;
-  why = "camera " + Number(camera) + " does not exist";
+  why = "camera " + std::to_string(camera) + " does not exist";
   return false;
 }
 
@@ -24,7 +22,7 @@ namespace {
 // found, or null with why saying that what number does not exist.
 template <class Thing>
 Thing* Existing(Thing* found, const char* what, int number, std::string& why) {
-  if (found == nullptr) why = what + (" " + Number(number)) + " does not exist";
+  if (found == nullptr) why = what + (" " + std::to_string(number)) + " does not exist";
   return found;
 }
 
@@ -38,7 +36,7 @@ bool LimbExists(State& s, int object, int limb, std::string& why) {
   const SceneObject* o = ObjectOf(s, object, why);
   if (o == nullptr) return false;
   if (limb >= 0 && limb < o->limbs) return true;
-  why = "object " + Number(object) + " has no limb " + Number(limb);
+  why = "object " + std::to_string(object) + " has no limb " + std::to_string(limb);
   return false;
 }
 
@@ -60,7 +58,7 @@ SceneMatrix* MatrixOf(State& s, int matrix, std::string& why) {
 bool IsKind(State& s, int id, int kind, std::string& why) {
   if (!Need(s.vectors.kind, "HostVectors_Kind", why)) return false;
   if (s.vectors.kind(id) == kind) return true;
-  why = Number(id) + (kind == 3 ? " is not a Vector3" : " is not a Matrix4");
+  why = std::to_string(id) + (kind == 3 ? " is not a Vector3" : " is not a Matrix4");
   return false;
 }
 

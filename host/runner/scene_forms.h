@@ -28,19 +28,12 @@ struct Form {
   Handler run;
 };
 
-// The forms of one family, in the order their numbers count.
-struct FormTable {
-  const Form* forms;
-  size_t count;
-  const Form* begin() const { return forms; }
-  const Form* end() const { return forms + count; }
-};
-
-extern const FormTable kDisplayAndCameraForms;
-extern const FormTable kObjectForms;
-extern const FormTable kMatrixForms;
-extern const FormTable kValueForms;
-extern const FormTable kModelForms;
+// The forms of each family.
+extern const std::vector<Form> kDisplayAndCameraForms;
+extern const std::vector<Form> kObjectForms;
+extern const std::vector<Form> kMatrixForms;
+extern const std::vector<Form> kValueForms;
+extern const std::vector<Form> kModelForms;
 
 // Whether the scene function exists; when not, why names it.
 template <class Function>
@@ -61,8 +54,6 @@ bool CallWhen(bool found, Function function, const char* name, std::string& why,
 
 // A scene function's nonzero result, or false with why = what.
 bool Made(int result, const std::string& what, std::string& why);
-
-std::string Number(int n);
 
 bool CameraExists(State& s, int camera, std::string& why);
 SceneObject* ObjectOf(State& s, int object, std::string& why);

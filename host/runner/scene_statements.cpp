@@ -9,10 +9,9 @@
 namespace runner {
 namespace {
 
-// The families in the order their forms are listed; the forms of one statement are all in one
-// family, so a statement's form numbers count within it.
-const FormTable* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kModelForms,
-                                      &kMatrixForms, &kValueForms};
+// The families in the order their forms are listed.
+const std::vector<Form>* const kFamilies[] = {&kDisplayAndCameraForms, &kObjectForms, &kModelForms,
+                                              &kMatrixForms, &kValueForms};
 
 }  // namespace
 
@@ -40,32 +39,22 @@ Scene::Scene(const host::Runtime& runtime) {
 
 std::vector<std::pair<std::string, std::string>> Scene::Forms() const {
   std::vector<std::pair<std::string, std::string>> forms;
-  for (const FormTable* family : kFamilies) {
+  for (const std::vector<Form>* family : kFamilies) {
     for (const Form& form : *family) forms.emplace_back(form.words, form.letters);
   }
   return forms;
 }
 
-std::vector<std::string> Scene::FormsOf(const std::string& words) const {
-  std::vector<std::string> forms;
-  for (const FormTable* family : kFamilies) {
+bool Scene::Run(const std::string& words, const std::string& letters,
+                const std::vector<Argument>& arguments, std::string& why) {
+  for (const std::vector<Form>* family : kFamilies) {
     for (const Form& form : *family) {
-      if (words == form.words) forms.push_back(form.letters);
+      if (words == form.words && letters == form.letters) {
+        return form.run(state_, Values{arguments}, why);
+      }
     }
   }
-  return forms;
-}
-
-bool Scene::Run(const std::string& words, int form, const std::vector<Argument>& arguments,
-                std::string& why) {
-  int seen = 0;
-  for (const FormTable* family : kFamilies) {
-    for (const Form& f : *family) {
-      if (words != f.words) continue;
-      if (seen++ == form) return f.run(state_, Values{arguments}, why);
-    }
-  }
-  why = "no such form of " + words;
+  why = "no scene statement " + words + " with the parameters " + letters;
   return false;
 }
 

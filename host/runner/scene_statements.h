@@ -39,11 +39,10 @@ class Scene {
 
   // Every form: its command words and parameter letters, in the order listed.
   std::vector<std::pair<std::string, std::string>> Forms() const;
-  // The parameter letters of each form of the statement, none when the words name none.
-  std::vector<std::string> FormsOf(const std::string& words) const;
-  // Runs form `form` of the statement of these words; false with the reason when it fails.
-  bool Run(const std::string& words, int form, const std::vector<Argument>& arguments,
-           std::string& why);
+  // Runs the form with these words and parameter letters; false with the reason when there is
+  // no such form or it fails.
+  bool Run(const std::string& words, const std::string& letters,
+           const std::vector<Argument>& arguments, std::string& why);
 
   const SceneRecord& record() const { return state_.record; }
 

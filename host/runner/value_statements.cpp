@@ -3,16 +3,15 @@
 #include "host/runner/scene_forms.h"
 
 namespace runner {
-namespace {
 
 constexpr int kVector3 = 3;
 constexpr int kMatrix4 = 4;
 
-const Form kForms[] = {
+const std::vector<Form> kValueForms = {
     {"MAKE VECTOR3", "L",
      [](State& s, const Values& v, std::string& why) {
        return Need(s.vectors.makeVector3, "?MakeVector3@@YAHH@Z", why) &&
-              Made(s.vectors.makeVector3(v.I(0)), Number(v.I(0)) + " already exists", why);
+              Made(s.vectors.makeVector3(v.I(0)), std::to_string(v.I(0)) + " already exists", why);
      }},
     {"SET VECTOR3", "LFFF",
      [](State& s, const Values& v, std::string& why) {
@@ -22,7 +21,7 @@ const Form kForms[] = {
     {"MAKE MATRIX4", "L",
      [](State& s, const Values& v, std::string& why) {
        return Need(s.vectors.makeMatrix, "?MakeMatrix@@YAHH@Z", why) &&
-              Made(s.vectors.makeMatrix(v.I(0)), Number(v.I(0)) + " already exists", why);
+              Made(s.vectors.makeMatrix(v.I(0)), std::to_string(v.I(0)) + " already exists", why);
      }},
     // Matrix4, then its sixteen elements row by row.
     {"SET MATRIX4", "LFFFFFFFFFFFFFFFF",
@@ -51,9 +50,5 @@ const Form kForms[] = {
                        v.F(1), v.F(2), v.F(3));
      }},
 };
-
-}  // namespace
-
-const FormTable kValueForms = {kForms, sizeof kForms / sizeof kForms[0]};
 
 }  // namespace runner

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#include "host/common/float_bits.h"
 #include "host/runtime/allocation_count.h"
 #include "host/runtime/binding_watch.h"
 
@@ -26,10 +26,7 @@ constexpr ModuleFile kModuleFiles[] = {
 // Lets every loaded module resolve its peers' functions anew, once the set of modules changed.
 void ResolvePeers(const HMODULE (&modules)[5]) {
   for (HMODULE module : modules) {
-    if (module == nullptr) continue;
-    FARPROC address = GetProcAddress(module, "HostModule_ResolvePeers");
-    void(__cdecl * resolve)() = nullptr;
-    std::memcpy(&resolve, &address, sizeof resolve);
+    const auto resolve = ExportOf<void(__cdecl*)()>(module, "HostModule_ResolvePeers");
     if (resolve != nullptr) resolve();
   }
 }
@@ -137,10 +134,7 @@ void Runtime::MissingExport(const char* name) {
 
 float Runtime::ReadPickVariable(const char* getter) const {
   auto read = ModuleExport<DWORD(__cdecl*)()>(kBasic3D, getter);
-  const DWORD bits = read != nullptr ? read() : 0;
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return FloatOf(read != nullptr ? read() : 0);
 }
 
 PickResult Runtime::pickResult() const {

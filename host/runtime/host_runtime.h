@@ -7,10 +7,10 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/common/module_export.h"
 #include "host/runtime/core_data.h"
 #include "host/runtime/message_box_capture.h"
 
@@ -87,14 +87,13 @@ class Runtime {
   // An export of Mirelo.dll, or null.
   template <class Function>
   Function PluginExport(const char* name) const {
-    return Cast<Function>(plugin_ != nullptr ? GetProcAddress(plugin_, name) : nullptr);
+    return ExportOf<Function>(plugin_, name);
   }
 
   // An export of a loaded stand-in module, or null.
   template <class Function>
   Function ModuleExport(ModuleBit which, const char* name) const {
-    HMODULE m = module(which);
-    return Cast<Function>(m != nullptr ? GetProcAddress(m, name) : nullptr);
+    return ExportOf<Function>(module(which), name);
   }
 
   // Calls a command of Mirelo.dll by its export name with the exact signature R(Args...).
@@ -121,12 +120,6 @@ class Runtime {
   static std::string ProgramDirectory();
 
  private:
-  template <class Function>
-  static Function Cast(FARPROC address) {
-    Function f = nullptr;
-    std::memcpy(&f, &address, sizeof f);
-    return f;
-  }
   static void MissingExport(const char* name);
   float ReadPickVariable(const char* getter) const;
 
