@@ -150,12 +150,20 @@ float LargestSquare(const Vec3f& h) {
   return scale * scale;
 }
 
+double SquaredLengthD(const Vec3f& p, const Vec3f& q) {
+  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
+  return ex * ex + ey * ey + ez * ez;
+}
+
 // The rounding floor, squared: kRoundingUlps units in the last place of the crossing's
 // coordinates and of its distance from the start point, the two that round it. In double
-// precision, where the crossing's distance from the triangle is measured against it.
-double RoundingSquared(const Vec3f& h, float q) {
+// precision, where the crossing's distance from the triangle is measured against it. Where q
+// overflowed a float (a segment longer than about 1.8e19) the distance is measured again from
+// start in double precision: an infinite q would make a floor that every crossing lies within.
+double RoundingSquared(const Vec3f& h, float q, const Vec3f& start) {
   const double scale = LargestMagnitude(h);
-  return double{kRoundingSquared} * (scale * scale + q);
+  const double distance2 = q <= kLargestFloat ? double{q} : SquaredLengthD(start, h);
+  return double{kRoundingSquared} * (scale * scale + distance2);
 }
 
 double NearestEdgeDistanceSquared(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h) {
@@ -196,18 +204,14 @@ double SpatialEdgeValueD(const Vec3f& p, const Vec3f& q, const Vec3f& normal, co
   return mx * (double{h.x} - p.x) + my * (double{h.y} - p.y) + mz * (double{h.z} - p.z);
 }
 
-double SquaredLengthD(const Vec3f& p, const Vec3f& q) {
-  const double ex = double{q.x} - p.x, ey = double{q.y} - p.y, ez = double{q.z} - p.z;
-  return ex * ex + ey * ey + ez * ez;
-}
-
 // The rule for a vast triangle (kVastEdgeSquared), whose float edge values could overflow: the
 // same rule, all in double precision, where no band beyond an edge is wider than the margin, nor
 // narrower than the floor but on an edge shorter than about 1e-25.
 __attribute__((noinline, cold)) bool InsideVast(const Vec3f& a, const Vec3f& b, const Vec3f& c,
-                                                const Vec3f& normal, const Vec3f& h, float q) {
+                                                const Vec3f& normal, const Vec3f& start,
+                                                const Vec3f& h, float q) {
   const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
-  if (nearest2 <= RoundingSquared(h, q)) return true;
+  if (nearest2 <= RoundingSquared(h, q, start)) return true;
   const double ab = SpatialEdgeValueD(a, b, normal, h);
   const double bc = SpatialEdgeValueD(b, c, normal, h);
   const double ca = SpatialEdgeValueD(c, a, normal, h);
@@ -224,7 +228,8 @@ __attribute__((noinline, cold)) bool InsideVast(const Vec3f& a, const Vec3f& b, 
 // edge's extent come first, or thin, whose crossing on its true plane is measured all the same.
 // Any crossing within the rounding floor of the triangle counts.
 bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
-                   const Vec3f& h, float q, const EdgeLengths& lengths, bool sliver, bool thin) {
+                   const Vec3f& start, const Vec3f& h, float q, const EdgeLengths& lengths,
+                   bool sliver, bool thin) {
   const float ab = SpatialEdgeValue(a, b, normal, h);
   const float bc = SpatialEdgeValue(b, c, normal, h);
   const float ca = SpatialEdgeValue(c, a, normal, h);
@@ -236,7 +241,7 @@ bool InsideSpatial(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& 
     return false;
   }
   const double nearest2 = NearestEdgeDistanceSquared(a, b, c, h);
-  if (nearest2 <= RoundingSquared(h, q)) return true;
+  if (nearest2 <= RoundingSquared(h, q, start)) return true;
   if (outside || (sliver && SliverCapRejects(a, b, c, lengths, ab, bc, ca, h))) return false;
   return nearest2 <= double{kMarginRatioSquared} * lengths.longest2;
 }
@@ -263,7 +268,8 @@ bool IsThinTriangle(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h, float q) {
   const EdgeLengths lengths = EdgeLengthsOf(a, b, c);
-  return InsideSpatial(a, b, c, normal, h, q, lengths, HasShortEdge(lengths),
+  // No start point: where q is not finite, the floor keeps only its coordinates' term.
+  return InsideSpatial(a, b, c, normal, h, h, q, lengths, HasShortEdge(lengths),
                        IsThinTriangle(a, b, c));
 }
 
@@ -306,7 +312,7 @@ __attribute__((noinline, cold)) bool VastTriangleTest(const Vec3f& start, const 
   bound = Max(bound, q);
   if (bound > best) return false;
   const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-  if (!InsideVast(a, b, c, normal, h, q)) return false;
+  if (!InsideVast(a, b, c, normal, start, h, q)) return false;
   FillHit(a, normal, q, bound, hit);
   return true;
 }
@@ -351,7 +357,7 @@ __attribute__((always_inline)) inline bool TestFromNormal(const Vec3f& start, co
   }
 
   const Vec3f h = {start.x + t * segment.x, start.y + t * segment.y, start.z + t * segment.z};
-  const bool inside = spatial ? InsideSpatial(a, b, c, normal, h, q, lengths, sliver, thin)
+  const bool inside = spatial ? InsideSpatial(a, b, c, normal, start, h, q, lengths, sliver, thin)
                               : HorizontalEdgeTest(a, b, c, h);
   if (!inside) return false;
 

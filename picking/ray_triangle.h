@@ -101,7 +101,8 @@ bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, c
                      const Vec3f& c, InsideTest form, float best, TriangleHit* hit);
 
 // The inside tests on their own: whether crossing point h, at squared distance q from the
-// segment's start, lies within the triangle's edges.
+// segment's start, lies within the triangle's edges. Without the start point, a q that is not
+// finite leaves the rounding floor only its coordinates' term.
 bool SpatialEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& normal,
                      const Vec3f& h, float q);
 bool HorizontalEdgeTest(const Vec3f& a, const Vec3f& b, const Vec3f& c, const Vec3f& h);

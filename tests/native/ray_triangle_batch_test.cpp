@@ -248,6 +248,66 @@ TEST(VectorKernels, RandomNeedlesGiveTheScalarBits) {
   }
 }
 
+// Segments whose start and vector lie just within the lanes' range (2^60) and just beyond it,
+// where the squared distances reach 2^121, through ordinary triangles, slivers and thin ones
+// 2^-10 to 2^58 across near their crossing: the lanes' floor and margin, in double, give the
+// scalar bits, and the hits are many.
+TEST(VectorKernels, SegmentsAtTheLanesRangeGiveTheScalarBits) {
+  Random random = {0x1A2E};
+  int hits = 0, slivers = 0, thin = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const auto huge = [&] {
+      const float magnitude = std::ldexp(1.0f, 40 + int(NextBits(&random) % 21));
+      const float edge = round % 5 == 0 ? 0x1p60f : 0x1.fffffep59f;
+      return std::fmin(UniformFloat(&random, -1, 1) * magnitude, edge);
+    };
+    const Probe probe = {{huge(), huge(), huge()}, {huge(), huge(), huge()}, kOpenBest};
+    Triangle lanes[kBatchWidth];
+    for (int lane = 0; lane < kBatchWidth; ++lane) {
+      const float along = UniformFloat(&random, 0, 1);
+      const float size = std::ldexp(1.0f, -10 + int(NextBits(&random) % 69));
+      const Vec3f at = {probe.start.x + along * probe.segment.x,
+                        probe.start.y + along * probe.segment.y,
+                        probe.start.z + along * probe.segment.z};
+      const auto near = [&](float reach) {
+        const Vec3f jitter = UniformPoint(&random, -reach, reach);
+        return Vec3f{at.x + jitter.x, at.y + jitter.y, at.z + jitter.z};
+      };
+      Triangle& t = lanes[lane];
+      t.a = near(size);
+      t.b = near(size);
+      const float between = UniformFloat(&random, 0, 1);
+      const Vec3f onAb = {t.a.x + between * (t.b.x - t.a.x), t.a.y + between * (t.b.y - t.a.y),
+                          t.a.z + between * (t.b.z - t.a.z)};
+      const float off = std::ldexp(size, -int(NextBits(&random) % 30));
+      switch (lane % 3) {
+        case 0:  // ordinary
+          t.c = near(size);
+          break;
+        case 1:  // a sliver: c next to b
+          t.c = {t.b.x + UniformFloat(&random, -1, 1) * off * 1e-4f, t.b.y, t.b.z};
+          break;
+        default:  // thin: c just off the line ab
+          t.c = {onAb.x + UniformFloat(&random, -1, 1) * off * 1e-4f, onAb.y, onAb.z};
+          break;
+      }
+      slivers += IsSliver(t.a, t.b, t.c);
+      thin += IsThinTriangle(t.a, t.b, t.c);
+      TriangleHit hit;
+      hits += RayTriangleTest(probe.start, probe.segment, t.a, t.b, t.c,
+                              InsideTest::SpatialEdgeTest, probe.best, &hit);
+    }
+    for (InsideTest form : kForms) {
+      ExpectLanesMatchScalar(probe, lanes, form, "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
+    }
+  }
+  std::printf("hits %d, slivers %d, thin %d\n", hits, slivers, thin);
+  EXPECT_GT(hits, 5000);
+  EXPECT_GT(slivers, 20000);
+  EXPECT_GT(thin, 20000);
+}
+
 // Thin triangles crossed inside all their edges, which the lanes leave to the scalar kernel.
 TEST(VectorKernels, ThinTrianglesCrossedInsideTheirEdgesGiveTheScalarBits) {
   Random random = {0x7E1};

@@ -126,6 +126,12 @@ constexpr Triangle kCornersAt1e38 = {{-1e38f, -1e38f, 0}, {1e38f, -1e38f, 0}, {-
 // its short edge's product as well, which left its sliver normal 0: N = (0, -1, 0), D = 0.
 constexpr Triangle kHugeSliver = {{0, 0, 0}, {0x1p56f, 0, 0}, {0x1p56f, 0, 0x1p45f}};
 
+// Segments longer than about 1.8e19, whose squared distance q to a crossing overflows a float,
+// across x = 0 at t = 0.5, 2^105 from their start, where the rounding floor is 2^83: a triangle
+// near the origin in that plane with legs of 2^10, and one with legs of 2^62 (vast).
+constexpr Triangle kInPlaneX = {{0, 0, 0}, {0, 0x1p10f, 0}, {0, 0, 0x1p10f}};
+constexpr Triangle kVastInPlaneX = {{0, 0, 0}, {0, 0x1p62f, 0}, {0, 0, 0x1p62f}};
+
 constexpr RayTriangleCase Hit(const char* name, Vec3f start, Vec3f end, Triangle triangle,
                               unsigned forms, float q, Vec3f normal, float planeD,
                               float best = kOpenBest) {
@@ -336,6 +342,14 @@ inline constexpr RayTriangleCase kRayTriangleCases[] = {
         kSpatial, 100, {0, 0, 1}, 0),
     Hit("huge_sliver_through_its_middle", {0x1.8p55f, 1, 0x1p43f}, {0x1.8p55f, -1, 0x1p43f},
         kHugeSliver, kSpatial, 1, kDown, 0),
+    // 2^40 off the first triangle, within the floor, the crossing counts; 2^90 off either, 128
+    // times the floor, it does not, where an infinite q made the floor infinite.
+    Hit("segment_past_1e19_within_its_floor", {-0x1p105f, 0x1p40f, 0}, {0x1p105f, 0x1p40f, 0},
+        kInPlaneX, kSpatial, kInf, {1, 0, 0}, 0),
+    Miss("segment_past_1e19_beyond_its_floor", {-0x1p105f, 0x1p90f, 0}, {0x1p105f, 0x1p90f, 0},
+         kInPlaneX, kSpatial),
+    Miss("segment_past_1e19_beyond_the_floor_of_a_vast_triangle", {-0x1p105f, 0x1p90f, 0},
+         {0x1p105f, 0x1p90f, 0}, kVastInPlaneX, kSpatial),
     Miss("vertex_not_a_number", {1, 5, 1}, {1, -1, 1}, {{kNaN, 2, 0}, {4, 2, 0}, {0, 2, 4}},
          kBothForms),
 };

@@ -276,8 +276,8 @@ TEST(LimbEarlyOut, HitsWithinTheRoundingFloorAreNeverFar) {
 
 // Segments whose box is not finite, or so large that the kernel's floor may overflow, give no
 // verdict; nor do triangles whose coordinates reach the limit, where its margin may. Among them
-// a segment whose squared length overflows, which the kernel hits at an infinite q far from the
-// triangle.
+// a segment whose squared length overflows, whose crossings' q overflows too: the kernel
+// measures their distance from the start again in double for its floor.
 TEST(LimbEarlyOut, HugeOrNonFiniteInputsAreNeverJudged) {
   const float kInf = std::numeric_limits<float>::infinity();
   const float kNaN = std::numeric_limits<float>::quiet_NaN();

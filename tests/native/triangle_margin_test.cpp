@@ -700,4 +700,55 @@ TEST(TriangleMargin, PoleSliversGetTheirTrueNormal) {
   EXPECT_GT(worstPlain, 1e-3);  // the plain rule's normals were off
 }
 
+// A float of random sign whose magnitude is 2^lo to 2^hi, its exponent uniform.
+float SignedPowerOfTwoScale(Random* random, float lo, float hi) {
+  const float magnitude = std::ldexp(1.0f, int(std::floor(UniformFloat(random, lo, hi))));
+  return UniformFloat(random, -1, 1) * magnitude;
+}
+
+// Segments up to 2^127 long, whose squared distance q to a crossing overflows a float past about
+// 1.8e19, through triangles 2^-20 to 2^70 across placed up to 2^110 off the segment: no hit lies
+// farther from its triangle than the margin or the rounding floor, the floor's distance term
+// taken as the crossing's distance from the start, in double. The crossing is the one the kernel
+// computes, on the plane of the normal it reports.
+TEST(TriangleMargin, NoHitOfASegmentPastQsRangeLiesBeyondTheFloor) {
+  Random random = {0x1E19};
+  int hits = 0, overflowed = 0;
+  for (int i = 0; i < 400000; ++i) {
+    const Vec3f s = {SignedPowerOfTwoScale(&random, -10, 127),
+                     SignedPowerOfTwoScale(&random, -10, 127),
+                     SignedPowerOfTwoScale(&random, -10, 127)};
+    const Vec3f d = {SignedPowerOfTwoScale(&random, -10, 127),
+                     SignedPowerOfTwoScale(&random, -10, 127),
+                     SignedPowerOfTwoScale(&random, -10, 127)};
+    const double along = UniformFloat(&random, 0, 1);
+    const Vec3d centre = ToDouble(s) + along * ToDouble(d) +
+                         std::ldexp(1.0, int(UniformFloat(&random, -20, 110))) *
+                             ToDouble(UniformPoint(&random, -1, 1));
+    const double size = std::ldexp(1.0, int(UniformFloat(&random, -20, 70)));
+    Vec3f corners[3];
+    for (Vec3f& corner : corners) {
+      corner = ToFloat(centre + size * ToDouble(UniformPoint(&random, -1, 1)));
+    }
+    const Vec3f &a = corners[0], &b = corners[1], &c = corners[2];
+    TriangleHit hit = {};
+    if (!RayTriangleTest(s, d, a, b, c, InsideTest::SpatialEdgeTest, kOpenBest, &hit)) continue;
+    ++hits;
+    overflowed += std::isinf(hit.q);
+    const Vec3f& n = hit.normal;
+    const float den = n.x * d.x + n.y * d.y + n.z * d.z;
+    const float t = ((a.x - s.x) * n.x + (a.y - s.y) * n.y + (a.z - s.z) * n.z) / den;
+    const Vec3d h = ToDouble({s.x + t * d.x, s.y + t * d.y, s.z + t * d.z});
+    const double distance2 = DotD(h - ToDouble(s), h - ToDouble(s));
+    const double floor =
+        kRoundingUlps * FLT_EPSILON * std::sqrt(std::pow(LargestMagnitudeD({h}), 2) + distance2);
+    const double reach = std::fmax(1e-3 * LongestEdgeD(a, b, c), floor);
+    ASSERT_LE(TriangleDistanceD(a, b, c, h), reach * (1 + 1e-9))
+        << "start (" << s.x << ", " << s.y << ", " << s.z << ") segment (" << d.x << ", " << d.y
+        << ", " << d.z << ") q " << hit.q;
+  }
+  EXPECT_GT(hits, 10000);
+  EXPECT_GT(overflowed, 5000);
+}
+
 }  // namespace
