@@ -91,9 +91,12 @@ __attribute__((noinline, cold)) Vec3f NormalWithoutOverflow(const Vec3f& e1, con
 }
 
 // The plane crossing on the segment, as the cheap rejections judge it: parallel, off the
-// segment, at the start point or not a number.
-bool CrossesOnSegment(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& normal,
-                      float* t, float* q) {
+// segment, at the start point or not a number. Always inlined: called, it returns t and q
+// through the stack on every triangle.
+__attribute__((always_inline)) inline bool CrossesOnSegment(const Vec3f& start,
+                                                            const Vec3f& segment, const Vec3f& a,
+                                                            const Vec3f& normal, float* t,
+                                                            float* q) {
   const float den = Dot(normal, segment);
   if (std::fabs(den) < HitEpsilon) return false;  // parallel, flat triangle or no segment
 

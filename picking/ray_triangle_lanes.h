@@ -196,9 +196,11 @@ unsigned SpatialInside(const Lanes3<F>& a, const Lanes3<F>& b, const Lanes3<F>& 
 // The unit normal of each thin lane's triangle from its float vertices in double precision,
 // rounded once at the end, as RayTriangleTest's TrueNormalOf; the zero normal for no area. The
 // other lanes keep normal, and measure a triangle at 0. Out of line: few batches have a thin lane.
+// It returns the normals rather than writing them through a pointer, which would keep the
+// caller's normal in memory on every batch.
 template <class F>
-__attribute__((noinline)) void TrueNormals(const TriangleBatch& batch, int first, MaskOf<F> thin,
-                                           Lanes3<F>* normal) {
+__attribute__((noinline)) Lanes3<F> TrueNormals(const TriangleBatch& batch, int first,
+                                                MaskOf<F> thin, const Lanes3<F>& normal) {
   const Lanes3<F> zero = {F(0.0f), F(0.0f), F(0.0f)};
   const Lanes3<F> a = Select(thin, VertexA<F>(batch, first), zero);
   const Lanes3<F> b = Select(thin, VertexB<F>(batch, first), zero);
@@ -217,7 +219,7 @@ __attribute__((noinline)) void TrueNormals(const TriangleBatch& batch, int first
   const Lanes3<D> high = unit(HighHalf(a), HighHalf(b), HighHalf(c));
   const Lanes3<F> trueNormal = {FromHalves(low.x, high.x), FromHalves(low.y, high.y),
                                 FromHalves(low.z, high.z)};
-  *normal = Select(thin, trueNormal, *normal);
+  return Select(thin, trueNormal, normal);
 }
 
 // RayTriangleTest on the lanes given as bits, lane first in bit 0, one by one: the rare ones that
@@ -410,29 +412,31 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   const F length = OneWhereZero(rawLength);
   Lanes3<F> normal = {n.x / length, n.y / length, n.z / length};
   // In space a thin triangle's float cross product may have lost its direction: its normal comes
-  // from double precision (RayTriangleTest's thin test, taken where e1 and e2 end).
+  // from double precision (RayTriangleTest's thin test, taken where e1 and e2 end). Left to
+  // RayTriangleTest, which scales their normal first: the triangles whose squared normal length
+  // overflows or is not a number (a vast one's cross product may overflow), but for the thin
+  // ones, whose true normal the lanes have. One branch decides both for the common batch.
   const bool spatial = form == InsideTest::SpatialEdgeTest;
+  constexpr unsigned kAllLanes = (1u << F::kWidth) - 1;
   MaskOf<F> thin = n2 < F(0.0f);  // none: no sum of squares lies below 0
+  unsigned rare = 0;
   if (spatial) {
     const F d12 = Dot(e1, e2);
     thin = n2 < F(kThinRatioSquared) * n2 + (F(kThinRatioSquared) * d12) * d12;
-    if (Any(thin)) TrueNormals(batch, first, thin, &normal);
+    const MaskOf<F> finite = n2 <= F(kLargestFloat);
+    if (LaneBits(AndNot(finite, thin)) != kAllLanes) {
+      if (Any(thin)) normal = TrueNormals(batch, first, thin, normal);
+      rare = LaneBits(finite | thin) ^ kAllLanes;
+    }
   }
 
   const Lanes3<F> s = Broadcast<F>(start);
   const Lanes3<F> d = Broadcast<F>(segment);
   const LaneCrossing<F> crossing = PlaneCrossing(s, d, a, normal);
   const F q = crossing.q;
-  MaskOf<F> candidates = AndNot(crossing.crosses, q > best);
-  // Left to RayTriangleTest in space, which scales their normal first: the triangles whose
-  // squared normal length overflows or is not a number (a vast one's cross product may overflow),
-  // but for the thin ones, whose true normal the lanes have.
-  unsigned rare = 0;
-  if (spatial) {
-    const MaskOf<F> plain = (n2 <= F(kLargestFloat)) | thin;
-    candidates = candidates & plain;
-    rare = LaneBits(plain) ^ ((1u << F::kWidth) - 1);
-  }
+  // No lane left to RayTriangleTest is a candidate: its normal, n divided by an infinite or
+  // not-a-number length, is zero, which is parallel to every segment, or not a number, whose q is.
+  const MaskOf<F> candidates = AndNot(crossing.crosses, q > best);
   if (!Any(candidates)) {  // the inside test only when it can matter
     if (rare == 0) return 0;
     return LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
@@ -455,12 +459,23 @@ __attribute__((always_inline)) inline unsigned LanesHit(const Vec3f& start, cons
   return hit | LanesOneByOne(start, segment, batch, first, form, best, rare, hits);
 }
 
+// The bits of |v| less those of kLaneSegmentLimit: negative exactly where |v| lies below the
+// limit, not where v is infinite or not a number, whose bits are larger.
+inline int BelowLaneLimit(float v) {
+  unsigned bits = 0, limit = 0;
+  __builtin_memcpy(&bits, &v, sizeof bits);
+  __builtin_memcpy(&limit, &kLaneSegmentLimit, sizeof limit);
+  return int(bits & 0x7fffffffu) - int(limit);
+}
+
 // Whether the lanes take on a segment: its start and vector within 2^60 of 0, not a number none.
+// In integers, where the six signs join with & and one branch: six float comparisons joined from
+// their flags cost the 8-wide kernel 5-9% on every batch, this about half of that.
 inline bool SegmentInLaneRange(const Vec3f& start, const Vec3f& segment) {
-  const float limit = kLaneSegmentLimit;
-  return (__builtin_fabsf(start.x) < limit) & (__builtin_fabsf(start.y) < limit) &
-         (__builtin_fabsf(start.z) < limit) & (__builtin_fabsf(segment.x) < limit) &
-         (__builtin_fabsf(segment.y) < limit) & (__builtin_fabsf(segment.z) < limit);
+  const int below = BelowLaneLimit(start.x) & BelowLaneLimit(start.y) & BelowLaneLimit(start.z) &
+                    BelowLaneLimit(segment.x) & BelowLaneLimit(segment.y) &
+                    BelowLaneLimit(segment.z);
+  return below < 0;
 }
 
 // The lanes of the whole batch hit, as bits, lane 0 in bit 0: F::kWidth lanes at a time. Always
