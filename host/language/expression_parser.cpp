@@ -53,10 +53,7 @@ void Parser::ExpectArgument(size_t before) {
 std::vector<ExpressionPtr> Parser::CallArguments() {
   std::vector<ExpressionPtr> arguments;
   Expect("(", "\"(\"");
-  if (IsSymbol(")")) {
-    Next();
-    return arguments;
-  }
+  if (Accept(")")) return arguments;
   for (;;) {
     ExpectArgument(arguments.size());
     arguments.push_back(ParseExpression());
@@ -146,10 +143,7 @@ ExpressionPtr Parser::ParseNot() {
   if (!IsWord("NOT")) return ParseComparison();
   const Place place = Peek().place;
   size_t count = 0;
-  while (IsWord("NOT")) {
-    Next();
-    ++count;
-  }
+  while (AcceptWord("NOT")) ++count;
   ExpressionPtr operand = Unary(Operator::kNot, place, ParseComparison());
   if (count % 2 == 0) operand = Unary(Operator::kNot, place, std::move(operand));
   return operand;
@@ -182,8 +176,7 @@ ExpressionPtr Parser::ParsePrimary() {
     e->literal = Value::String(Next().text);
     return e;
   }
-  if (IsSymbol("(")) {
-    Next();
+  if (Accept("(")) {
     ExpressionPtr inner = ParseExpression();
     Expect(")", "\")\"");
     return inner;
@@ -257,8 +250,7 @@ ExpressionPtr Parser::ParseElement(const Token& name) {
 }
 
 void Parser::ParseFields(Expression& e) {
-  while (IsSymbol(".")) {
-    Next();
+  while (Accept(".")) {
     const Token& field = Peek();
     if (field.kind != TokenKind::kWord) Fail(field.place, "expected a field's name" + Seen());
     e.fields.push_back(Next().text);

@@ -68,6 +68,17 @@ class Parser {
   bool IsSymbol(const char* symbol, size_t ahead = 0) const {
     return Peek(ahead).kind == TokenKind::kSymbol && Peek(ahead).text == symbol;
   }
+  // Takes the symbol, or the word, when it stands here.
+  bool Accept(const char* symbol) {
+    if (!IsSymbol(symbol)) return false;
+    Next();
+    return true;
+  }
+  bool AcceptWord(const char* word) {
+    if (!IsWord(word)) return false;
+    Next();
+    return true;
+  }
   bool AtStatementEnd() const {
     return At(TokenKind::kEndOfLine) || At(TokenKind::kEnd) || IsSymbol(":") ||
            (inlineIf_ > 0 && IsWord("ELSE"));
