@@ -20,6 +20,14 @@ namespace language {
 // field, function or label may be named.
 bool IsKeyword(const std::string& word);
 
+// A new node of the kind at the place.
+inline ExpressionPtr MakeExpression(Expression::Kind kind, const Place& place) {
+  auto e = std::make_unique<Expression>();
+  e->kind = kind;
+  e->place = place;
+  return e;
+}
+
 class Parser {
  public:
   Parser(const std::string& text, const Vocabulary& vocabulary, Dialect dialect)

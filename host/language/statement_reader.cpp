@@ -281,9 +281,7 @@ ExpressionPtr Parser::ParseTarget() {
     Next();
     return ParseElement(name);
   }
-  auto target = std::make_unique<Expression>();
-  target->kind = Expression::Kind::kVariable;
-  target->place = name.place;
+  auto target = MakeExpression(Expression::Kind::kVariable, name.place);
   target->name = VariableName();
   ParseFields(*target);
   return target;
