@@ -360,14 +360,12 @@ void AddObjectState(Adder& a) {
     const Placement p = PlacementOf(s, c, c.Int(0));
     Form().Int(c.Int(0)).Floats(p.position).Run(s, c, "POSITION OBJECT");
   });
-  a.Statement("HIDE OBJECT", {1}, [](Context& s, const Call& c) {
-    PlacementOf(s, c, c.Int(0));
-    s.basic3d.setObjectVisible(c.Int(0), 0);
-  });
-  a.Statement("SHOW OBJECT", {1}, [](Context& s, const Call& c) {
-    PlacementOf(s, c, c.Int(0));
-    s.basic3d.setObjectVisible(c.Int(0), 1);
-  });
+  for (const int visible : {0, 1}) {
+    a.Statement(visible ? "SHOW OBJECT" : "HIDE OBJECT", {1}, [visible](Context& s, const Call& c) {
+      PlacementOf(s, c, c.Int(0));
+      s.basic3d.setObjectVisible(c.Int(0), visible);
+    });
+  }
   a.Function("OBJECT VISIBLE", {1}, [](Context& s, const Call& c) {
     PlacementOf(s, c, c.Int(0));
     return Value::Integer(s.basic3d.objectVisible(c.Int(0)));
