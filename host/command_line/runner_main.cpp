@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,31 +102,19 @@ void ReportAbort(int) {
   Fatal(text);
 }
 
-bool ModuleBitOf(const std::string& name, unsigned& bit) {
-  const struct {
-    const char* name;
-    unsigned bit;
-  } kNames[] = {{"basic3d", host::kBasic3D},
-                {"camera", host::kCamera},
-                {"vectors", host::kVectors},
-                {"setup", host::kSetup},
-                {"matrix", host::kMatrix}};
-  for (const auto& entry : kNames) {
-    if (name == entry.name) {
-      bit = entry.bit;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Takes the modules of a comma-separated list away from the plug-in.
 bool Without(const std::string& list, host::RuntimeOptions& options) {
+  const std::map<std::string, unsigned> kBits = {{"basic3d", host::kBasic3D},
+                                                 {"camera", host::kCamera},
+                                                 {"vectors", host::kVectors},
+                                                 {"setup", host::kSetup},
+                                                 {"matrix", host::kMatrix}};
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    unsigned bit = 0;
-    if (!ModuleBitOf(list.substr(start, comma - start), bit)) return false;
+    const auto named = kBits.find(list.substr(start, comma - start));
+    if (named == kBits.end()) return false;
+    const unsigned bit = named->second;
     options.coreDataModules &= ~bit;
     if (bit == host::kCamera || bit == host::kSetup) options.loadedModules &= ~bit;
     if (comma == std::string::npos) return true;
