@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,31 +102,19 @@ void ReportAbort(int) {
   Fatal(text);
 }
 
-bool ModuleBitOf(const std::string& name, unsigned& bit) {
-  const struct {
-    const char* name;
-    unsigned bit;
-  } kNames[] = {{"basic3d", host::kBasic3D},
-                {"camera", host::kCamera},
-                {"vectors", host::kVectors},
-                {"setup", host::kSetup},
-                {"matrix", host::kMatrix}};
-  for (const auto& entry : kNames) {
-    if (name == entry.name) {
-      bit = entry.bit;
-      return true;
-    }
-  }
-  return false;
-}
-
 // Takes the modules of a comma-separated list away from the plug-in.
 bool Without(const std::string& list, host::RuntimeOptions& options) {
+  const std::map<std::string, unsigned> kBits = {{"basic3d", host::kBasic3D},
+                                                 {"camera", host::kCamera},
+                                                 {"vectors", host::kVectors},
+                                                 {"setup", host::kSetup},
+                                                 {"matrix", host::kMatrix}};
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    unsigned bit = 0;
-    if (!ModuleBitOf(list.substr(start, comma - start), bit)) return false;
+    const auto named = kBits.find(list.substr(start, comma - start));
+    if (named == kBits.end()) return false;
+    const unsigned bit = named->second;
     options.coreDataModules &= ~bit;
     if (bit == host::kCamera || bit == host::kSetup) options.loadedModules &= ~bit;
     if (comma == std::string::npos) return true;
@@ -156,33 +145,34 @@ bool ReadBound(const std::string& text, unsigned long long& value) {
   return errno == 0 && value >= 1 && value <= 1000000000000000000ull;
 }
 
-int Usage(const char* problem) {
+// Writes the problem and how to use the runner; false, for the caller to stop.
+bool Usage(const char* problem) {
   std::fprintf(stderr, "mirelo-host: %s\n%s", problem, kUsageText);
-  return kUsage;
+  return false;
 }
 
-}  // namespace
-
-int main(int argc, char** ansiArgv) {
-  std::set_terminate(ReportUncaught);
-  std::signal(SIGABRT, ReportAbort);
-  SetUnhandledExceptionFilter(ReportFault);
-  _setmode(_fileno(stdout), _O_BINARY);
-  const std::vector<std::string> argv = Utf8Arguments(argc, ansiArgv);
+// What the command line asks for.
+struct Invocation {
   host::RuntimeOptions options;
   std::string script = "-";
-  bool haveScript = false;
   command_line::ProgramSwitches program;
+};
+
+// Reads the command line into run; false when the run ends here, with its exit code.
+bool ReadArguments(const std::vector<std::string>& argv, Invocation& run, int& exitCode) {
+  bool haveScript = false;
+  exitCode = kUsage;
   for (size_t i = 1; i < argv.size(); ++i) {
     std::string optionWhy;
-    if (command_line::TakeProgramOption(argv, i, program, optionWhy)) {
+    if (command_line::TakeProgramOption(argv, i, run.program, optionWhy)) {
       if (!optionWhy.empty()) return Usage(optionWhy.c_str());
       continue;
     }
     const std::string& arg = argv[i];
     if (arg == "--help") {
       std::fputs(kUsageText, stdout);
-      return kDone;
+      exitCode = kDone;
+      return false;
     }
     if (arg == "--max-output" || arg == "--max-work") {
       unsigned long long value = 0;
@@ -193,39 +183,51 @@ int main(int argc, char** ansiArgv) {
       if (arg == "--max-output") {
         runner::SetMostOutputBytes(value);
       } else {
-        program.options.mostWork = static_cast<long long>(value);
+        run.program.options.mostWork = static_cast<long long>(value);
       }
     } else if (arg == "--without" || arg == "--plugin") {
       if (i + 1 == argv.size()) return Usage((arg + " needs a value").c_str());
       const std::string value = argv[++i];
       if (arg == "--plugin") {
-        options.pluginPath = value;
-      } else if (!Without(value, options)) {
+        run.options.pluginPath = value;
+      } else if (!Without(value, run.options)) {
         return Usage(("unknown module in " + value).c_str());
       }
     } else if (!haveScript && (arg == "-" || arg.rfind("--", 0) != 0)) {
-      script = arg;
+      run.script = arg;
       haveScript = true;
     } else {
       return Usage(("unexpected argument " + arg).c_str());
     }
   }
-
-  const bool isProgram = command_line::IsProgram(script, program);
-  if (program.given && !isProgram) {
+  if (run.program.given && !command_line::IsProgram(run.script, run.program)) {
     return Usage("--mouse, --input and --frames are for programs (.dba, or --language)");
   }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** ansiArgv) {
+  std::set_terminate(ReportUncaught);
+  std::signal(SIGABRT, ReportAbort);
+  SetUnhandledExceptionFilter(ReportFault);
+  _setmode(_fileno(stdout), _O_BINARY);
+  Invocation run;
+  int exitCode = kDone;
+  if (!ReadArguments(Utf8Arguments(argc, ansiArgv), run, exitCode)) return exitCode;
+  const bool isProgram = command_line::IsProgram(run.script, run.program);
 
   std::string text;
   std::string unread;
-  const std::string name = script == "-" ? "<stdin>" : script;
-  if (!runner::ReadSourceFile(script, text, unread)) {
+  const std::string name = run.script == "-" ? "<stdin>" : run.script;
+  if (!runner::ReadSourceFile(run.script, text, unread)) {
     std::fprintf(stderr, "%s: error: cannot read the %s: %s\n", name.c_str(),
                  isProgram ? "program" : "script", unread.c_str());
     return kScriptError;
   }
 
-  host::Runtime runtime(options);
+  host::Runtime runtime(run.options);
   if (runtime.plugin() == nullptr || !runtime.error().empty()) {
     std::fprintf(stderr, "mirelo-host: cannot load the plug-in: %s", runtime.error().c_str());
     return kCannotLoad;
@@ -237,12 +239,13 @@ int main(int argc, char** ansiArgv) {
     return kCannotLoad;
   }
   runner.SetOutput(stdout);
+  language::ProgramOptions& options = run.program.options;
   if (!isProgram) {
-    program.options.scales = language::Scales::kFactors;
-    program.options.dialect = language::Dialect::kScript;
+    options.scales = language::Scales::kFactors;
+    options.dialect = language::Dialect::kScript;
   }
   std::string message;
-  if (!language::RunProgram(runner, name, text, program.options, stdout, message)) {
+  if (!language::RunProgram(runner, name, text, options, stdout, message)) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kScriptError;
   }

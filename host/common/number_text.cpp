@@ -1,9 +1,11 @@
-// Reading a number's text: its form first, then its integer and float values.
+// Reading a number's text (its form first, then its integer and float values) and writing a
+// number with the fewest digits that read back.
 #include "host/common/number_text.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace host {
@@ -47,6 +49,27 @@ bool ReadNumber(const std::string& text, NumberText& number) {
   number.floatValue = std::strtof(text.c_str(), nullptr);
   number.fitsFloat = std::isfinite(number.floatValue);
   return true;
+}
+
+std::string ShortestDigits(double value, bool asFloat) {
+  const int most = asFloat ? 9 : 17;  // enough to read back any float or double
+  char text[40];
+  int digits = 1;
+  for (; digits < most; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    const bool same = asFloat ? std::strtof(text, nullptr) == static_cast<float>(value)
+                              : std::strtod(text, nullptr) == value;
+    if (same) break;
+  }
+  // Whole digits below a billion are written out (640, not 6.4e+02); more digits still read
+  // back to the same value.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1.0 && magnitude < 1e9) {
+    const int wholeDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    if (digits < wholeDigits) digits = wholeDigits;
+  }
+  std::snprintf(text, sizeof text, "%.*g", digits, value);
+  return text;
 }
 
 }  // namespace host

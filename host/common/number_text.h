@@ -19,4 +19,8 @@ struct NumberText {
 // False when the whole text is not such a number.
 bool ReadNumber(const std::string& text, NumberText& number);
 
+// The value in the fewest significant digits that read back to it (as a float when asFloat);
+// whole digits below a billion are written out: 640, not 6.4e+02.
+std::string ShortestDigits(double value, bool asFloat);
+
 }  // namespace host

@@ -43,20 +43,39 @@ bool Need(const runner::CommandRow* row, const char* words, std::string& why) {
   return false;
 }
 
+// The commands the demo calls; false with why when the plug-in lacks one the scene needs.
+bool FindCommands(const runner::PluginScene& runner, Commands& commands, std::string& why) {
+  const runner::SceneRecord& scene = runner.scene();
+  commands = {runner.FindCommand("ZR PICK LIMB", "LLLLLL"),
+              runner.FindCommand("ZR PICK MATRIX", "LLLLL"),
+              runner.FindCommand("ZR GET PICK POLY", ""),
+              runner.FindCommand("ZR CONVERT 3D TO 2D", "LFFF")};
+  if (!Need(commands.getPickPoly, "ZR GET PICK POLY", why)) return false;
+  if (!scene.objects.empty() && (!Need(commands.pickLimb, "ZR PICK LIMB", why) ||
+                                 !Need(commands.convert3DTo2D, "ZR CONVERT 3D TO 2D", why)))
+    return false;
+  return scene.matrices.empty() || Need(commands.pickMatrix, "ZR PICK MATRIX", why);
+}
+
+// Where each object's centre falls on the screen.
+void MarkCentres(runner::PluginScene& runner, const Commands& commands, uint32_t cameraSlot,
+                 PickMap& map) {
+  for (const runner::SceneObject& object : runner.scene().objects) {
+    const uint32_t slots[4] = {cameraSlot, BitsOf(object.position[0]), BitsOf(object.position[1]),
+                               BitsOf(object.position[2])};
+    runner.Call(*commands.convert3DTo2D, slots);
+    const host::PickResult screen = runner.runtime().pickResult();
+    map.markers.push_back({object.number, screen.x, screen.y, screen.distance});
+  }
+}
+
 }  // namespace
 
 bool MakePickMap(runner::PluginScene& runner, int camera, int width, int height, PickMap& map,
                  std::string& why) {
   const runner::SceneRecord& scene = runner.scene();
-  const Commands commands = {runner.FindCommand("ZR PICK LIMB", "LLLLLL"),
-                             runner.FindCommand("ZR PICK MATRIX", "LLLLL"),
-                             runner.FindCommand("ZR GET PICK POLY", ""),
-                             runner.FindCommand("ZR CONVERT 3D TO 2D", "LFFF")};
-  if (!Need(commands.getPickPoly, "ZR GET PICK POLY", why)) return false;
-  if (!scene.objects.empty() && (!Need(commands.pickLimb, "ZR PICK LIMB", why) ||
-                                 !Need(commands.convert3DTo2D, "ZR CONVERT 3D TO 2D", why)))
-    return false;
-  if (!scene.matrices.empty() && !Need(commands.pickMatrix, "ZR PICK MATRIX", why)) return false;
+  Commands commands{};
+  if (!FindCommands(runner, commands, why)) return false;
 
   host::Runtime& runtime = runner.runtime();
   LimbScale limbScale;
@@ -132,14 +151,7 @@ bool MakePickMap(runner::PluginScene& runner, int camera, int width, int height,
       }
     }
   }
-
-  for (const runner::SceneObject& object : scene.objects) {
-    const uint32_t slots[4] = {cameraSlot, BitsOf(object.position[0]), BitsOf(object.position[1]),
-                               BitsOf(object.position[2])};
-    runner.Call(*commands.convert3DTo2D, slots);
-    const host::PickResult screen = runtime.pickResult();
-    map.markers.push_back({object.number, screen.x, screen.y, screen.distance});
-  }
+  MarkCentres(runner, commands, cameraSlot, map);
   return true;
 }
 

@@ -25,8 +25,7 @@ bool BaseTypeOf(const std::string& word, Type& type) {
 // A suffix and a base type after AS must agree.
 TypeRef Parser::DeclaredType(const Token& name, bool allowRecord) {
   TypeRef type{TypeOfName(name.text), nullptr};
-  if (!IsWord("AS")) return type;
-  Next();
+  if (!AcceptWord("AS")) return type;
   const Token& word = Peek();
   if (word.kind != TokenKind::kWord) Fail(word.place, "expected a type after AS" + Seen());
   Next();
@@ -99,8 +98,7 @@ void Parser::ParseFunction() {
         Fail(parameter.place, "parameter " + parameter.text + " is named twice");
       }
       function.locals[parameter.text] = DeclaredType(parameter, false);
-      if (!IsSymbol(",")) break;
-      Next();
+      if (!Accept(",")) break;
     }
   }
   Expect(")", "\")\" after the parameters");
@@ -144,10 +142,7 @@ StatementPtr Parser::ParseDeclaration(Declarations& scope, const Place& place) {
     Fail(name.place, name.text + " is already declared as another type");
   }
   scope[name.text] = type;
-  if (IsSymbol("=")) {
-    Next();
-    statement->values.push_back(ParseExpression());
-  }
+  if (Accept("=")) statement->values.push_back(ParseExpression());
   return statement;
 }
 
@@ -159,7 +154,7 @@ StatementPtr Parser::ParseConstant() {
   if (constants_.count(name.text) != 0) {
     Fail(name.place, "constant " + name.text + " is already defined");
   }
-  if (IsSymbol("=")) Next();
+  Accept("=");
   const Place valuePlace = Peek().place;
   ExpressionPtr value = ParseSign();
   if (value->kind != Expression::Kind::kLiteral) {

@@ -45,6 +45,48 @@ bool Compare(Operator op, const T& a, const T& b) {
   }
 }
 
+// +, -, *, /, MOD and ^ of two numbers: in integers when both are (wrapping to 32 bits) and
+// the power is not negative, else in floats.
+Value Arithmetic(Operator op, const Value& a, const Value& b, const Place& place) {
+  if (a.type == Type::kInteger && b.type == Type::kInteger &&
+      !(op == Operator::kPower && b.integer < 0)) {
+    const int64_t x = a.integer;
+    const int64_t y = b.integer;
+    switch (op) {
+      case Operator::kAdd:
+        return Value::Integer(Wrap(x + y));
+      case Operator::kSubtract:
+        return Value::Integer(Wrap(x - y));
+      case Operator::kMultiply:
+        return Value::Integer(Wrap(x * y));
+      case Operator::kDivide:
+        if (y == 0) Fail(place, "division by zero");
+        return Value::Integer(Wrap(x / y));
+      case Operator::kModulo:
+        if (y == 0) Fail(place, "division by zero (MOD 0)");
+        return Value::Integer(Wrap(x % y));
+      default:
+        return Value::Integer(IntegerPower(a.integer, b.integer));
+    }
+  }
+  const float x = a.AsFloat();
+  const float y = b.AsFloat();
+  switch (op) {
+    case Operator::kAdd:
+      return Value::Float(x + y);
+    case Operator::kSubtract:
+      return Value::Float(x - y);
+    case Operator::kMultiply:
+      return Value::Float(x * y);
+    case Operator::kDivide:
+      return Value::Float(x / y);
+    case Operator::kModulo:
+      return Value::Float(std::fmod(x, y));
+    default:
+      return Value::Float(std::pow(x, y));
+  }
+}
+
 }  // namespace
 
 Evaluator::Evaluator(const Program& program, Session& session)
@@ -338,8 +380,7 @@ Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, co
   }
   if (a.type == Type::kString || b.type == Type::kString) {
     if (a.type != b.type) {
-      Fail(place, "type mismatch: " + std::string(TypeName(a.type)) + " " + OperatorText(op) + " " +
-                      TypeName(b.type));
+      Fail(place, "type mismatch: " + TypeNameOf(a) + " " + OperatorText(op) + " " + TypeNameOf(b));
     }
     if (op == Operator::kAdd) {
       session_.MakeString(place, a.text.size() + b.text.size());
@@ -354,43 +395,7 @@ Value Evaluator::Apply(const Link& link, const Value& a, const Place& aPlace, co
                        : Compare(op, a.AsFloat(), b.AsFloat());
     return Value::Integer(r ? 1 : 0);
   }
-  if (a.type == Type::kInteger && b.type == Type::kInteger &&
-      !(op == Operator::kPower && b.integer < 0)) {
-    const int64_t x = a.integer;
-    const int64_t y = b.integer;
-    switch (op) {
-      case Operator::kAdd:
-        return Value::Integer(Wrap(x + y));
-      case Operator::kSubtract:
-        return Value::Integer(Wrap(x - y));
-      case Operator::kMultiply:
-        return Value::Integer(Wrap(x * y));
-      case Operator::kDivide:
-        if (y == 0) Fail(place, "division by zero");
-        return Value::Integer(Wrap(x / y));
-      case Operator::kModulo:
-        if (y == 0) Fail(place, "division by zero (MOD 0)");
-        return Value::Integer(Wrap(x % y));
-      default:
-        return Value::Integer(IntegerPower(a.integer, b.integer));
-    }
-  }
-  const float x = a.AsFloat();
-  const float y = b.AsFloat();
-  switch (op) {
-    case Operator::kAdd:
-      return Value::Float(x + y);
-    case Operator::kSubtract:
-      return Value::Float(x - y);
-    case Operator::kMultiply:
-      return Value::Float(x * y);
-    case Operator::kDivide:
-      return Value::Float(x / y);
-    case Operator::kModulo:
-      return Value::Float(std::fmod(x, y));
-    default:
-      return Value::Float(std::pow(x, y));
-  }
+  return Arithmetic(op, a, b, place);
 }
 
 }  // namespace language

@@ -10,10 +10,8 @@ namespace language {
 namespace {
 
 ExpressionPtr Unary(Operator op, const Place& place, ExpressionPtr operand) {
-  auto e = std::make_unique<Expression>();
-  e->kind = Expression::Kind::kUnary;
+  auto e = MakeExpression(Expression::Kind::kUnary, place);
   e->op = op;
-  e->place = place;
   e->operands.push_back(std::move(operand));
   return e;
 }
@@ -22,8 +20,7 @@ ExpressionPtr Literal(const Token& number, const std::string& sign, const Place&
                       Dialect dialect) {
   host::NumberText read;
   const std::string text = sign + number.text;
-  auto e = std::make_unique<Expression>();
-  e->place = place;
+  auto e = MakeExpression(Expression::Kind::kLiteral, place);
   if (!host::ReadNumber(text, read)) Fail(place, "bad number \"" + host::Excerpt(text) + "\"");
   // A script's integer that an int cannot hold as written is the float of its text (lexer.h).
   const bool scriptFloat =
@@ -53,10 +50,7 @@ void Parser::ExpectArgument(size_t before) {
 std::vector<ExpressionPtr> Parser::CallArguments() {
   std::vector<ExpressionPtr> arguments;
   Expect("(", "\"(\"");
-  if (IsSymbol(")")) {
-    Next();
-    return arguments;
-  }
+  if (Accept(")")) return arguments;
   for (;;) {
     ExpectArgument(arguments.size());
     arguments.push_back(ParseExpression());
@@ -82,9 +76,7 @@ ExpressionPtr Parser::ParseChain(OperandParser operand, Level level) {
   ExpressionPtr first = (this->*operand)();
   Operator op;
   if (!OperatorAt(level, op)) return first;
-  auto chain = std::make_unique<Expression>();
-  chain->kind = Expression::Kind::kChain;
-  chain->place = first->place;
+  auto chain = MakeExpression(Expression::Kind::kChain, first->place);
   chain->operands.push_back(std::move(first));
   while (OperatorAt(level, op)) {
     chain->links.push_back(Link{op, Next().place});
@@ -146,10 +138,7 @@ ExpressionPtr Parser::ParseNot() {
   if (!IsWord("NOT")) return ParseComparison();
   const Place place = Peek().place;
   size_t count = 0;
-  while (IsWord("NOT")) {
-    Next();
-    ++count;
-  }
+  while (AcceptWord("NOT")) ++count;
   ExpressionPtr operand = Unary(Operator::kNot, place, ParseComparison());
   if (count % 2 == 0) operand = Unary(Operator::kNot, place, std::move(operand));
   return operand;
@@ -177,13 +166,11 @@ ExpressionPtr Parser::ParsePrimary() {
   const Token& t = Peek();
   if (t.kind == TokenKind::kNumber) return Literal(Next(), "", t.place, dialect_);
   if (t.kind == TokenKind::kString) {
-    auto e = std::make_unique<Expression>();
-    e->place = t.place;
+    auto e = MakeExpression(Expression::Kind::kLiteral, t.place);
     e->literal = Value::String(Next().text);
     return e;
   }
-  if (IsSymbol("(")) {
-    Next();
+  if (Accept("(")) {
     ExpressionPtr inner = ParseExpression();
     Expect(")", "\")\"");
     return inner;
@@ -197,9 +184,7 @@ ExpressionPtr Parser::ParsePrimary() {
   if (t.text == "ARRAY" && IsWord("COUNT", 1)) {
     Next();
     Next();
-    auto e = std::make_unique<Expression>();
-    e->kind = Expression::Kind::kArrayCount;
-    e->place = t.place;
+    auto e = MakeExpression(Expression::Kind::kArrayCount, t.place);
     Expect("(", "\"(\" after ARRAY COUNT");
     e->name = ArrayName();
     Expect("(", "\"(\": ARRAY COUNT takes the array as name()");
@@ -210,8 +195,7 @@ ExpressionPtr Parser::ParsePrimary() {
   const auto constant = constants_.find(t.text);
   if (constant != constants_.end()) {
     Next();
-    auto e = std::make_unique<Expression>();
-    e->place = t.place;
+    auto e = MakeExpression(Expression::Kind::kLiteral, t.place);
     e->literal = constant->second;
     return e;
   }
@@ -221,17 +205,14 @@ ExpressionPtr Parser::ParsePrimary() {
     if (!builtin->hasResult) Fail(t.place, builtin->name + " gives no value");
     at_ += length;
     if (!IsSymbol("(")) Fail(Peek().place, "expected \"(\" after " + builtin->name + Seen());
-    auto e = std::make_unique<Expression>();
-    e->kind = Expression::Kind::kBuiltin;
-    e->place = t.place;
+    auto e = MakeExpression(Expression::Kind::kBuiltin, t.place);
     e->builtin = builtin;
     e->operands = CallArguments();
     CheckCount(builtin->name, builtin->counts, e->operands.size(), t.place);
     return e;
   }
   Next();
-  auto e = std::make_unique<Expression>();
-  e->place = t.place;
+  auto e = MakeExpression(Expression::Kind::kVariable, t.place);
   e->name = t.text;
   if (IsSymbol("(")) {
     if (signatures_.count(t.text) == 0) Fail(t.place, "unknown function " + host::Excerpt(t.text));
@@ -241,15 +222,12 @@ ExpressionPtr Parser::ParsePrimary() {
                t.place);
     return e;
   }
-  e->kind = Expression::Kind::kVariable;
   ParseFields(*e);
   return e;
 }
 
 ExpressionPtr Parser::ParseElement(const Token& name) {
-  auto e = std::make_unique<Expression>();
-  e->kind = Expression::Kind::kElement;
-  e->place = name.place;
+  auto e = MakeExpression(Expression::Kind::kElement, name.place);
   e->name = name.text;
   e->operands = CallArguments();
   ParseFields(*e);
@@ -257,8 +235,7 @@ ExpressionPtr Parser::ParseElement(const Token& name) {
 }
 
 void Parser::ParseFields(Expression& e) {
-  while (IsSymbol(".")) {
-    Next();
+  while (Accept(".")) {
     const Token& field = Peek();
     if (field.kind != TokenKind::kWord) Fail(field.place, "expected a field's name" + Seen());
     e.fields.push_back(Next().text);

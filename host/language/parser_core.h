@@ -20,6 +20,14 @@ namespace language {
 // field, function or label may be named.
 bool IsKeyword(const std::string& word);
 
+// A new node of the kind at the place.
+inline ExpressionPtr MakeExpression(Expression::Kind kind, const Place& place) {
+  auto e = std::make_unique<Expression>();
+  e->kind = kind;
+  e->place = place;
+  return e;
+}
+
 class Parser {
  public:
   Parser(const std::string& text, const Vocabulary& vocabulary, Dialect dialect)
@@ -67,6 +75,17 @@ class Parser {
   }
   bool IsSymbol(const char* symbol, size_t ahead = 0) const {
     return Peek(ahead).kind == TokenKind::kSymbol && Peek(ahead).text == symbol;
+  }
+  // Takes the symbol, or the word, when it stands here.
+  bool Accept(const char* symbol) {
+    if (!IsSymbol(symbol)) return false;
+    Next();
+    return true;
+  }
+  bool AcceptWord(const char* word) {
+    if (!IsWord(word)) return false;
+    Next();
+    return true;
   }
   bool AtStatementEnd() const {
     return At(TokenKind::kEndOfLine) || At(TokenKind::kEnd) || IsSymbol(":") ||

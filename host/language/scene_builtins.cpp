@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/camera/camera_data.h"
@@ -100,11 +101,8 @@ void CameraStatement(Adder& a, const char* words, const std::string& letters) {
     Form form;
     form.Int(CameraOf(s, c, letters.size() + 1, k));
     for (const char letter : letters) {
-      if (letter == 'L') {
-        form.Int(c.Int(k++));
-      } else {
-        form.Float(c.Float(k++));
-      }
+      if (letter == 'L') form.Int(c.Int(k++));
+      if (letter == 'F') form.Float(c.Float(k++));
     }
     form.Run(s, c, words);
   });
@@ -295,18 +293,17 @@ void AddValues(Adder& a) {
       return Value::Integer(1);
     });
   }
-  a.Function("GET PICK VECTOR X", {0}, [](Context& s, const Call&) {
-    return Value::Float(s.runner.runtime().pickResult().x);
-  });
-  a.Function("GET PICK VECTOR Y", {0}, [](Context& s, const Call&) {
-    return Value::Float(s.runner.runtime().pickResult().y);
-  });
-  a.Function("GET PICK VECTOR Z", {0}, [](Context& s, const Call&) {
-    return Value::Float(s.runner.runtime().pickResult().z);
-  });
-  a.Function("GET PICK DISTANCE", {0}, [](Context& s, const Call&) {
-    return Value::Float(s.runner.runtime().pickResult().distance);
-  });
+  using Pick = host::PickResult;
+  const std::pair<const char*, float Pick::*> kPickFields[] = {
+      {"GET PICK VECTOR X", &Pick::x},
+      {"GET PICK VECTOR Y", &Pick::y},
+      {"GET PICK VECTOR Z", &Pick::z},
+      {"GET PICK DISTANCE", &Pick::distance}};
+  for (const auto& [words, field] : kPickFields) {
+    a.Function(words, {0}, [field = field](Context& s, const Call&) {
+      return Value::Float(s.runner.runtime().pickResult().*field);
+    });
+  }
 }
 
 // ---- the state of objects and cameras, read from the modules that hold it
@@ -363,14 +360,12 @@ void AddObjectState(Adder& a) {
     const Placement p = PlacementOf(s, c, c.Int(0));
     Form().Int(c.Int(0)).Floats(p.position).Run(s, c, "POSITION OBJECT");
   });
-  a.Statement("HIDE OBJECT", {1}, [](Context& s, const Call& c) {
-    PlacementOf(s, c, c.Int(0));
-    s.basic3d.setObjectVisible(c.Int(0), 0);
-  });
-  a.Statement("SHOW OBJECT", {1}, [](Context& s, const Call& c) {
-    PlacementOf(s, c, c.Int(0));
-    s.basic3d.setObjectVisible(c.Int(0), 1);
-  });
+  for (const int visible : {0, 1}) {
+    a.Statement(visible ? "SHOW OBJECT" : "HIDE OBJECT", {1}, [visible](Context& s, const Call& c) {
+      PlacementOf(s, c, c.Int(0));
+      s.basic3d.setObjectVisible(c.Int(0), visible);
+    });
+  }
   a.Function("OBJECT VISIBLE", {1}, [](Context& s, const Call& c) {
     PlacementOf(s, c, c.Int(0));
     return Value::Integer(s.basic3d.objectVisible(c.Int(0)));

@@ -143,10 +143,7 @@ StatementPtr Parser::ParseIncrease() {
       Make(keyword.text == "INC" ? Statement::Kind::kIncrease : Statement::Kind::kDecrease,
            keyword.place);
   statement->target = ParseTarget();
-  if (IsSymbol(",")) {
-    Next();
-    statement->values.push_back(ParseExpression());
-  }
+  if (Accept(",")) statement->values.push_back(ParseExpression());
   return statement;
 }
 
@@ -255,8 +252,7 @@ StatementPtr Parser::ParseSelect() {
     } else {
       for (;;) {
         c.values.push_back(ParseExpression());
-        if (!IsSymbol(",")) break;
-        Next();
+        if (!Accept(",")) break;
       }
     }
     EndStatement();
@@ -285,9 +281,7 @@ ExpressionPtr Parser::ParseTarget() {
     Next();
     return ParseElement(name);
   }
-  auto target = std::make_unique<Expression>();
-  target->kind = Expression::Kind::kVariable;
-  target->place = name.place;
+  auto target = MakeExpression(Expression::Kind::kVariable, name.place);
   target->name = VariableName();
   ParseFields(*target);
   return target;
@@ -302,10 +296,7 @@ StatementPtr Parser::ParseIf() {
     Next();
     ++inlineIf_;
     statement->body = InlineStatements(keyword.place);
-    if (IsWord("ELSE")) {
-      Next();
-      statement->otherwise = InlineStatements(keyword.place);
-    }
+    if (AcceptWord("ELSE")) statement->otherwise = InlineStatements(keyword.place);
     --inlineIf_;
     return statement;
   }
@@ -321,10 +312,7 @@ StatementPtr Parser::ParseIf() {
     arm.body = ParseBlock({"ELSE", "ELSEIF", "ENDIF"}, keyword.place, "IF");
     statement->cases.push_back(std::move(arm));
   }
-  if (IsWord("ELSE")) {
-    Next();
-    statement->otherwise = ParseBlock({"ENDIF"}, keyword.place, "IF");
-  }
+  if (AcceptWord("ELSE")) statement->otherwise = ParseBlock({"ENDIF"}, keyword.place, "IF");
   Next();  // ENDIF
   return statement;
 }
@@ -365,10 +353,7 @@ StatementPtr Parser::ParseFor() {
   statement->values.push_back(ParseExpression());
   ExpectWord("TO");
   statement->values.push_back(ParseExpression());
-  if (IsWord("STEP")) {
-    Next();
-    statement->values.push_back(ParseExpression());
-  }
+  if (AcceptWord("STEP")) statement->values.push_back(ParseExpression());
   statement->body = LoopBody({"NEXT"}, keyword.place, "FOR");
   Next();  // NEXT
   if (Peek().kind == TokenKind::kWord && !AtStatementEnd()) {
@@ -386,8 +371,7 @@ StatementPtr Parser::ParsePrint() {
   auto statement = Make(Statement::Kind::kPrint, keyword.place);
   while (!AtStatementEnd()) {
     statement->values.push_back(ParseExpression());
-    if (!IsSymbol(";")) break;
-    Next();
+    if (!Accept(";")) break;
   }
   return statement;
 }
@@ -401,8 +385,7 @@ std::vector<ExpressionPtr> Parser::StatementArguments() {
   for (;;) {
     ExpectArgument(arguments.size());
     arguments.push_back(ParseExpression());
-    if (!IsSymbol(",")) return arguments;
-    Next();
+    if (!Accept(",")) return arguments;
   }
 }
 

@@ -2,9 +2,8 @@
 #include "host/language/value.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "host/common/number_text.h"
 
 namespace language {
 
@@ -98,17 +97,7 @@ Value ConvertTo(const Value& value, Type type, const Place& place, const std::st
 std::string FormatFloat(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  char text[40];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
-  }
-  // Whole numbers below a billion are written out; one without a point or exponent gets ".0".
-  const double magnitude = std::fabs(static_cast<double>(value));
-  if (magnitude >= 1.0 && magnitude < 1e9 && std::strchr(text, 'e') != nullptr) {
-    std::snprintf(text, sizeof text, "%.*g", 10, static_cast<double>(value));
-  }
-  std::string written = text;
+  std::string written = host::ShortestDigits(value, true);
   if (written.find_first_of(".e") == std::string::npos) written += ".0";
   return written;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/common/float_bits.h"
+#include "host/common/number_text.h"
 
 namespace runner {
 namespace {
@@ -12,26 +13,6 @@ namespace {
 std::string NonFinite(double value) {
   if (std::isnan(value)) return "\"nan\"";
   return value > 0 ? "\"inf\"" : "\"-inf\"";
-}
-
-std::string Shortest(double value, int most, bool asFloat) {
-  char text[40];
-  int digits = 1;
-  for (; digits < most; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    const bool same = asFloat ? std::strtof(text, nullptr) == static_cast<float>(value)
-                              : std::strtod(text, nullptr) == value;
-    if (same) break;
-  }
-  // Whole digits below a billion are written out (640, not 6.4e+02); more digits still read
-  // back to the same value.
-  const double magnitude = std::fabs(value);
-  if (magnitude >= 1.0 && magnitude < 1e9) {
-    const int wholeDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    if (digits < wholeDigits) digits = wholeDigits;
-  }
-  std::snprintf(text, sizeof text, "%.*g", digits, value);
-  return text;
 }
 
 // U+FFFD REPLACEMENT CHARACTER, which stands for each byte that is not part of UTF-8.
@@ -70,7 +51,7 @@ size_t Utf8Length(const std::string& text, size_t at) {
 
 std::string JsonFloat(float value) {
   if (!std::isfinite(value)) return NonFinite(value);
-  return Shortest(value, 9, true);
+  return host::ShortestDigits(value, true);
 }
 
 std::string JsonDouble(double value) {
@@ -78,7 +59,7 @@ std::string JsonDouble(double value) {
   if (static_cast<double>(static_cast<float>(value)) == value) {
     return JsonFloat(static_cast<float>(value));
   }
-  return Shortest(value, 17, false);
+  return host::ShortestDigits(value, false);
 }
 
 std::string JsonString(const std::string& text) {

@@ -29,9 +29,11 @@ TEST(JsonOutput, FloatsUseTheFewestDigits) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{0.1f, "0.1"},          {640.0f, "640"},  {-0.0f, "-0"},
-                        {0.5f, "0.5"},          {1e10f, "1e+10"}, {1.0f / 3.0f, "0.33333334"},
-                        {123456.7f, "123456.7"}};
+  const Case cases[] = {{0.1f, "0.1"},           {640.0f, "640"},
+                        {-0.0f, "-0"},           {0.5f, "0.5"},
+                        {1e10f, "1e+10"},        {1.0f / 3.0f, "0.33333334"},
+                        {123456.7f, "123456.7"}, {150000000.0f, "150000000"},
+                        {1e9f, "1e+09"}};
   for (const Case& c : cases) EXPECT_EQ(runner::JsonFloat(c.value), c.text);
 }
 
