@@ -176,10 +176,10 @@ double NearestEdgeDistanceSquared(const Vec3f& a, const Vec3f& b, const Vec3f& c
   return ab < bc ? (ab < ca ? ab : ca) : (bc < ca ? bc : ca);
 }
 
-// Whether an edge of squared length edge2 leaves h by HitEpsilon inside, or near enough its line
-// that h may lie within the rounding floor of the triangle: v within |edge| sqrt(screen2), whose
-// allowance covers the rounding of v itself (FloorScreenSquared). The cap keeps a floor that
-// overflowed from meeting an edge of length 0.
+// Whether an edge of squared length edge2 puts h inside it or less than HitEpsilon outside, or near
+// enough its line that h may lie within the rounding floor of the triangle: v within |edge|
+// sqrt(screen2), whose allowance covers the rounding of v itself (FloorScreenSquared). The cap
+// keeps a floor that overflowed from meeting an edge of length 0.
 bool NearEdgeLine(float v, float edge2, float screen2) {
   return (v >= -HitEpsilon) | (v * v <= Min(screen2, kLargestFloat) * edge2);
 }

@@ -38,8 +38,9 @@ constexpr float kShortEdgeBand = 1000.0f * HitEpsilon;
 // No crossing counts as a hit farther from the triangle (the closed triangle, edges and corners
 // included) than a thousandth of its longest edge. Without that, the band beyond an edge,
 // HitEpsilon / the edge's length, reaches 100 units beyond a triangle with legs of 1e-8, and the
-// overlapping bands of a needle's two long edges far beyond its ends. Only crossings in the band,
-// outside an edge but within its HitEpsilon, are measured.
+// overlapping bands of a needle's two long edges far beyond its ends. The crossings measured
+// against it are those in the band, outside an edge but within its HitEpsilon, and every
+// crossing of a sliver or a thin triangle.
 constexpr float kMarginRatioSquared = 1.0e-6f;
 
 // A thin triangle is one whose normal n = (b - a) x (c - a) is so short beside its edges,
@@ -95,8 +96,8 @@ struct TriangleHit {
 };
 
 // Tests the segment from start along segment (end minus start) against triangle a, b, c.
-// A crossing farther than best (a squared distance) is no hit. Fills hit and returns true on
-// a hit; best is not changed.
+// A crossing whose bound (its q, or for a sliver the larger q of its two crossings) exceeds best
+// (a squared distance) is no hit. Fills hit and returns true on a hit; best is not changed.
 bool RayTriangleTest(const Vec3f& start, const Vec3f& segment, const Vec3f& a, const Vec3f& b,
                      const Vec3f& c, InsideTest form, float best, TriangleHit* hit);
 
@@ -119,7 +120,7 @@ bool IsThinTriangle(const Vec3f& a, const Vec3f& b, const Vec3f& c);
 
 // The nearest-hit rule over a sequence of triangles numbered 0, 1, 2, ...
 struct NearestHit {
-  float best;      // squared distance a new hit must not exceed
+  float best;      // squared distance a new hit's bound must not exceed
   float nearest;   // squared distance of the kept hit; 0 while there is none
   int polyNumber;  // triangle number + 1 of the kept hit; 0 while there is none
   Vec3f normal;
@@ -132,8 +133,8 @@ NearestHit BeginNearestHit(const Vec3f& segment);
 // Keeps hit on triangle number index as the nearest so far: its q becomes the best.
 void KeepHit(NearestHit* search, int index, const TriangleHit& hit);
 
-// Tests triangle number index and keeps it when it is hit no farther than the best so far
-// (a tie goes to the later triangle). Returns whether it was kept.
+// Tests triangle number index and keeps it when its hit's bound is no farther than the best so
+// far (a tie goes to the later triangle). Returns whether it was kept.
 bool OfferTriangle(NearestHit* search, int index, const Vec3f& start, const Vec3f& segment,
                    const Vec3f& a, const Vec3f& b, const Vec3f& c, InsideTest form);
 

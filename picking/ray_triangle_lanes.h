@@ -65,8 +65,8 @@ MaskOf<F> IsShortEdge(F edge2, F longest2) {
   return edge2 * kShortEdgeRatioSquared < longest2;
 }
 
-// Whether an edge leaves h inside by HitEpsilon, or near enough its line that h may lie within
-// the rounding floor of the triangle (RayTriangleTest's NearEdgeLine).
+// Whether an edge puts h inside it or less than HitEpsilon outside, or near enough its line that h
+// may lie within the rounding floor of the triangle (RayTriangleTest's NearEdgeLine).
 template <class F>
 MaskOf<F> NearEdgeLine(F v, F edge2, F screen2) {
   return (v >= -HitEpsilon) | (v * v <= Min(screen2, F(kLargestFloat)) * edge2);
