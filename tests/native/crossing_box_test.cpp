@@ -27,16 +27,6 @@ struct Segment {
   Vec3f start, segment;
 };
 
-std::vector<TriangleBatch> BatchesOf(const std::vector<Triangle>& triangles) {
-  std::vector<TriangleBatch> batches((triangles.size() + kBatchWidth - 1) / kBatchWidth,
-                                     TriangleBatch{});
-  for (size_t i = 0; i < triangles.size(); ++i) {
-    const Triangle& t = triangles[i];
-    AddToBatch(&batches[i / kBatchWidth], int(i), t.a, t.b, t.c);
-  }
-  return batches;
-}
-
 // A grid of tiles x tiles with corners spacing apart from origin, heights drawn from
 // heightRange, and the host's two triangles per tile: (r0, r1, r2) and (r2, r3, r0), r0 and r2
 // diagonal. An upright grid puts every tile's r1 on r0 in x-z (a wall seen edge-on from above).

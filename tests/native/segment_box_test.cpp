@@ -170,12 +170,7 @@ TEST(LimbEarlyOut, SegmentsJustBeyondTrianglesKeepTheExactHits) {
       std::vector<Triangle> triangles;
       const int count = 1 + int(NextBits(&random) % 16);
       for (int i = 0; i < count; ++i) triangles.push_back(DrawTriangle(&random, shape));
-      std::vector<TriangleBatch> batches((triangles.size() + kBatchWidth - 1) / kBatchWidth,
-                                         TriangleBatch{});
-      for (size_t i = 0; i < triangles.size(); ++i) {
-        const Triangle& t = triangles[i];
-        AddToBatch(&batches[i / kBatchWidth], int(i), t.a, t.b, t.c);
-      }
+      const std::vector<TriangleBatch> batches = BatchesOf(triangles);
       const Triangle& aimed = triangles[size_t(NextBits(&random) % triangles.size())];
       const std::vector<Segment> segments = SegmentsNear(&random, aimed);
       for (size_t s = 0; s < segments.size(); ++s) {
